@@ -75,7 +75,7 @@ Quat EulerToQuat(Vec3 eulerDegrees);  // about z, then x, then y
 Vec3 QuatToEuler(Quat q);             // each angle in [0, 360)
 Quat AngleAxis(float degrees, Vec3 axis);
 Quat LookRotation(Vec3 forward, Vec3 up = kVecUp);  // forward zero gives identity
-Quat Slerp(Quat a, Quat b, float t);                 // shorter way; t clamped to [0, 1]
+Quat Slerp(Quat a, Quat b, float t);                // shorter way; t clamped to [0, 1]
 Quat SlerpUnclamped(Quat a, Quat b, float t);
 Quat Lerp(Quat a, Quat b, float t);  // normalised, shorter way
 Quat RotateTowards(Quat from, Quat to, float maxDegreesDelta);
