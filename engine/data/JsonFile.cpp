@@ -1,0 +1,90 @@
+#include "engine/data/JsonFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace hm {
+
+bool ReadTextFile(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool ParseJsonText(const std::string& text, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        const size_t offset = e.byte == 0 ? 0 : e.byte - 1;
+        int line = 1;
+        int column = 1;
+        for (size_t i = 0; i < offset && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        if (const size_t colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        return false;
+    }
+}
+
+bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(file, text)) {
+        error = "cannot be read";
+        return false;
+    }
+    return ParseJsonText(text, out, error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        error = temp.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = temp.string() + ": " + std::strerror(errno);
+            ::close(fd);
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        error = temp.string() + ": " + std::strerror(errno);
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        error = file.string() + ": " + std::strerror(errno);
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hm

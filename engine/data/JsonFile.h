@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Json.h"
+
+namespace hm {
+
+// Reads and parses a JSON file. On failure returns false with a message that names the
+// line and column ("line 12, column 5: unexpected '}'").
+bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
+bool ParseJsonText(const std::string& text, Json& out, std::string& error);
+bool ReadTextFile(const std::filesystem::path& file, std::string& out);
+// Writes to a temporary file in the same folder, flushes it, then renames it over `file`.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error);
+
+}  // namespace hm

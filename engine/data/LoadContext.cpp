@@ -1,0 +1,23 @@
+#include "engine/data/LoadContext.h"
+
+namespace hm {
+
+std::string LoadContext::Place() const {
+    std::string place = file.empty() ? std::string("<data>") : file;
+    if (!objectPath.empty()) place += ": " + objectPath;
+    if (!component.empty() || !field.empty()) {
+        place += ": " + component;
+        if (!field.empty()) place += (component.empty() ? "" : ".") + field;
+    }
+    return place;
+}
+
+void LoadContext::Error(std::string_view message) {
+    errors_.push_back(Place() + ": " + std::string(message));
+}
+
+void LoadContext::AddErrors(const std::vector<std::string>& errors) {
+    errors_.insert(errors_.end(), errors.begin(), errors.end());
+}
+
+}  // namespace hm

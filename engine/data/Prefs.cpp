@@ -1,0 +1,149 @@
+#include "engine/data/Prefs.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/data/JsonFile.h"
+
+namespace hm {
+namespace {
+
+template <class Map>
+auto Lookup(const Map& map, std::string_view key) {
+    return map.find(key);
+}
+
+// Each key lives in one of the three maps; setting a key of another type moves it.
+template <class A, class B>
+void EraseFrom(std::string_view key, A& a, B& b) {
+    if (auto it = a.find(key); it != a.end()) a.erase(it);
+    if (auto it = b.find(key); it != b.end()) b.erase(it);
+}
+
+}  // namespace
+
+bool Prefs::Open(const std::filesystem::path& file) {
+    file_ = file;
+    ints_.clear();
+    floats_.clear();
+    strings_.clear();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    Json json;
+    std::string error;
+    bool ok = ReadJsonFile(file, json, error);
+    if (ok && !json.is_object()) {
+        ok = false;
+        error = "expected {\"ints\": {}, \"floats\": {}, \"strings\": {}}";
+    }
+    if (ok) {
+        for (const char* section : {"ints", "floats", "strings"}) {
+            if (json.contains(section) && !json[section].is_object()) {
+                ok = false;
+                error = std::string(section) + ": expected an object";
+            }
+        }
+    }
+    if (ok) {
+        auto check = [&](const char* section, auto test, const char* what) {
+            if (!json.contains(section)) return;
+            for (const auto& [key, value] : json[section].items()) {
+                if (!test(value)) {
+                    ok = false;
+                    error = std::string(section) + "." + key + ": expected " + what;
+                    return;
+                }
+            }
+        };
+        check("ints", [](const Json& v) { return v.is_number_integer(); }, "a whole number");
+        check("floats", [](const Json& v) { return v.is_number(); }, "a number");
+        check("strings", [](const Json& v) { return v.is_string(); }, "a string");
+    }
+    if (!ok) {
+        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        setAside_ = file.string() + ".bad-" + std::to_string(stamp);
+        std::filesystem::rename(file, setAside_, ec);
+        Log::Error("Preferences " + file.string() + ": " + error + "; kept as " + setAside_.string() +
+                   ", starting with empty preferences.");
+        return false;
+    }
+    if (json.contains("ints")) {
+        for (const auto& [k, v] : json["ints"].items()) ints_[k] = v.get<int>();
+    }
+    if (json.contains("floats")) {
+        for (const auto& [k, v] : json["floats"].items()) floats_[k] = v.get<float>();
+    }
+    if (json.contains("strings")) {
+        for (const auto& [k, v] : json["strings"].items()) strings_[k] = v.get<std::string>();
+    }
+    return true;
+}
+
+int Prefs::GetInt(std::string_view key, int fallback) const {
+    auto it = Lookup(ints_, key);
+    return it == ints_.end() ? fallback : it->second;
+}
+
+float Prefs::GetFloat(std::string_view key, float fallback) const {
+    auto it = Lookup(floats_, key);
+    return it == floats_.end() ? fallback : it->second;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) const {
+    auto it = Lookup(strings_, key);
+    return it == strings_.end() ? std::string(fallback) : it->second;
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+    EraseFrom(key, floats_, strings_);
+    ints_[std::string(key)] = value;
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+    EraseFrom(key, ints_, strings_);
+    floats_[std::string(key)] = value;
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    EraseFrom(key, ints_, floats_);
+    strings_[std::string(key)] = std::string(value);
+}
+
+bool Prefs::HasKey(std::string_view key) const {
+    return ints_.count(key) || floats_.count(key) || strings_.count(key);
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    if (auto it = ints_.find(key); it != ints_.end()) ints_.erase(it);
+    if (auto it = floats_.find(key); it != floats_.end()) floats_.erase(it);
+    if (auto it = strings_.find(key); it != strings_.end()) strings_.erase(it);
+}
+
+void Prefs::DeleteAll() {
+    ints_.clear();
+    floats_.clear();
+    strings_.clear();
+}
+
+Json Prefs::ToJson() const {
+    Json j{{"ints", Json::object()}, {"floats", Json::object()}, {"strings", Json::object()}};
+    for (const auto& [k, v] : ints_) j["ints"][k] = v;
+    for (const auto& [k, v] : floats_) j["floats"][k] = std::isfinite(v) ? Json(v) : Json(0.0f);
+    for (const auto& [k, v] : strings_) j["strings"][k] = v;
+    return j;
+}
+
+bool Prefs::Save() {
+    if (file_.empty()) return true;
+    std::string error;
+    if (!WriteFileAtomically(file_, ToJson().dump(1, '\t') + "\n", error)) {
+        Log::Error("Preferences could not be saved: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hm

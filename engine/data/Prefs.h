@@ -1,0 +1,48 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Json.h"
+
+namespace hm {
+
+// The preference store: ints, floats and strings by key, kept in one JSON file
+// (prefs.json in the user's data folder). Save writes the whole file to a temporary
+// file, flushes it and renames it over the old one. A file that cannot be read is moved
+// aside to prefs.json.bad-<timestamp>, reported once, and the store starts empty, so the
+// next save never overwrites something it could not understand.
+class Prefs {
+public:
+    Prefs() = default;  // in memory only, until Open
+    // Reads the file if it exists. Returns false if it had to be moved aside.
+    bool Open(const std::filesystem::path& file);
+
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes to disk (nothing to do when no file was opened). Returns false and logs on failure.
+    bool Save();
+
+    const std::filesystem::path& File() const { return file_; }
+    Json ToJson() const;
+    // The name the unreadable file was moved to, if that happened.
+    const std::filesystem::path& SetAside() const { return setAside_; }
+
+private:
+    std::filesystem::path file_;
+    std::filesystem::path setAside_;
+    std::map<std::string, int, std::less<>> ints_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::map<std::string, std::string, std::less<>> strings_;
+};
+
+}  // namespace hm

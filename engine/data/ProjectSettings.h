@@ -1,0 +1,41 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Json.h"
+
+namespace hm {
+
+// data/project.json: layer names by number, tags, the physics settings and other
+// project-wide values that subsystems read (each takes its own section).
+class ProjectSettings {
+public:
+    static constexpr int kLayerCount = 32;
+
+    // Defaults when there is no file: layer 0 "Default", 2 "Ignore Raycast".
+    ProjectSettings();
+    // Returns false with the errors (file and place) when the file is there but wrong.
+    bool Load(const std::filesystem::path& file, std::vector<std::string>& errors);
+
+    // -1 for a name that is no layer.
+    int LayerNumber(std::string_view name) const;
+    const std::string& LayerName(int layer) const;
+    bool HasTag(std::string_view tag) const;
+    const std::vector<std::string>& Tags() const { return tags_; }
+    float FixedTimestep() const { return fixedTimestep_; }
+
+    // A section for a subsystem ("physics", "store"...), null when absent.
+    const Json& Section(std::string_view name) const;
+
+private:
+    std::array<std::string, kLayerCount> layers_;
+    std::vector<std::string> tags_;
+    float fixedTimestep_ = 0.02f;
+    Json root_ = Json::object();
+};
+
+}  // namespace hm

@@ -1,0 +1,68 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/data/Asset.h"
+
+namespace hm {
+
+class ProjectSettings;
+
+// The store of assets loaded by path. A path such as "ItemData/k1" is looked up under
+// <data>/Resources/ first, then under <data>/, with the file extensions its type's loader
+// knows ("k1.json"). Each asset is loaded once and shared.
+class Resources {
+public:
+    struct Loader {
+        std::vector<std::string> extensions;  // with the dot, in order of preference
+        std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, Resources& resources,
+                                             std::string& error)>
+            load;
+    };
+    // Loaders are registered per asset type, from static initialisers of the subsystems.
+    static void RegisterLoader(std::type_index type, Loader loader);
+
+    explicit Resources(std::filesystem::path dataDir);
+
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+    const ProjectSettings* Project() const { return project_; }
+    void SetProject(const ProjectSettings* project) { project_ = project; }
+
+    // Null, with the reason in *error (or logged when error is null), if it cannot load.
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view path, std::string* error = nullptr) {
+        return std::static_pointer_cast<T>(LoadAsset(std::type_index(typeid(T)), path, error));
+    }
+    // Every asset of the type in a folder, in file-name order. Files that fail are logged.
+    template <class T>
+    std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& a : LoadAllAssets(std::type_index(typeid(T)), folder)) {
+            out.push_back(std::static_pointer_cast<T>(a));
+        }
+        return out;
+    }
+
+    std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path, std::string* error);
+    std::vector<std::shared_ptr<Asset>> LoadAllAssets(std::type_index type, std::string_view folder);
+
+    // The file for a data path, trying each extension if the path has none that exists.
+    std::optional<std::filesystem::path> Locate(std::string_view path,
+                                                const std::vector<std::string>& extensions) const;
+    // Forgets every cached asset (the memory reclamation of a scene change).
+    void Unload() { cache_.clear(); }
+
+private:
+    std::filesystem::path dataDir_;
+    const ProjectSettings* project_ = nullptr;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
+};
+
+}  // namespace hm

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Json.h"
+
+namespace hm {
+
+class World;
+class Resources;
+class ProjectSettings;
+class SceneObject;
+class SceneTemplate;
+class Transform;
+
+struct SceneLoadResult {
+    bool ok = false;
+    std::vector<std::string> errors;  // every mistake found, each naming file and place
+    std::vector<SceneObject*> roots;
+};
+
+// Builds objects from scene and template files. A file with mistakes adds nothing to the
+// world: every error is reported and nothing of it starts. When it loads, all Awake and
+// OnEnable calls of the new objects run before any of their Start.
+class SceneFile {
+public:
+    SceneFile(World& world, Resources& resources, const ProjectSettings& project)
+        : world_(world), resources_(resources), project_(project) {}
+
+    // `path` is relative to the data folder ("scenes/slice.json").
+    SceneLoadResult Load(const std::string& path);
+    // `label` names the document in messages.
+    SceneLoadResult LoadJson(const Json& document, const std::string& label);
+    // Builds the document and takes it down again without running anything of it: the
+    // errors a load would report.
+    std::vector<std::string> Check(const Json& document, const std::string& label);
+    SceneLoadResult Instantiate(const SceneTemplate& templ, Transform* parent);
+
+private:
+    SceneLoadResult Build(const Json& document, const std::string& label, bool keep);
+
+    World& world_;
+    Resources& resources_;
+    const ProjectSettings& project_;
+};
+
+// Instantiates a template in the world (with the world's Resources and ProjectSettings
+// services); null, with the errors logged, when it cannot be built.
+SceneObject* Instantiate(World& world, const SceneTemplate& templ, Transform* parent = nullptr);
+
+}  // namespace hm

@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/scene/WorldSystem.h"
+
+namespace hm {
+
+class World;
+class Resources;
+class ProjectSettings;
+
+// A scene load in progress. Progress climbs to 0.9 while the file is read and checked;
+// the new scene replaces the old one only once activation is allowed, at the end of a
+// frame. If the file cannot be loaded the old scene stays and the errors are logged.
+struct SceneLoadOperation {
+    std::string path;
+    float progress = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+    bool failed = false;
+    std::vector<std::string> errors;
+};
+
+// Replaces the world's scene: at once between frames, or in the background.
+class SceneManager : public WorldSystem {
+public:
+    SceneManager(World& world, Resources& resources, const ProjectSettings& project);
+
+    // Loads `path` now, replacing everything not persistent. Returns the errors (empty on
+    // success); on failure the world is left empty but for persistent objects.
+    std::vector<std::string> LoadScene(const std::string& path);
+    // Starts a background load; the returned operation is updated every frame.
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& path);
+
+    void EndFrame() override;
+
+private:
+    enum class Stage { Read, Check, Ready };
+    struct Pending {
+        std::shared_ptr<SceneLoadOperation> op;
+        Stage stage = Stage::Read;
+        Json document;
+    };
+
+    World& world_;
+    Resources& resources_;
+    const ProjectSettings& project_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace hm

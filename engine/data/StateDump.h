@@ -1,0 +1,19 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Json.h"
+
+namespace hm {
+
+class World;
+class Prefs;
+
+// The scene state as JSON, for tests and replays: the clocks, every object (depth first,
+// inactive ones too) with its transform and the registered fields of its components, and
+// the preference store.
+Json DumpState(const World& world, const Prefs* prefs);
+bool WriteStateDump(const World& world, const Prefs* prefs, const std::filesystem::path& file,
+                    std::string& error);
+
+}  // namespace hm

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hm {
+
+struct ScreenshotRequest {
+    double time = 0;  // unscaled seconds
+    std::filesystem::path file;
+};
+
+// What the command line asked for.
+struct AppConfig {
+    std::filesystem::path dataDir;      // the game's data folder
+    std::string scenePath;              // relative to dataDir
+    std::filesystem::path userDir;      // preferences, screenshots, analytics log
+    bool headless = false;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    std::string lang;                   // empty: the system's language
+    std::optional<double> seconds;
+    float frameTime = 1.0f / 60.0f;     // headless frame time, seconds
+    std::optional<std::filesystem::path> script;
+    std::optional<uint64_t> seed;
+    std::optional<std::filesystem::path> logFile;
+    std::optional<std::filesystem::path> dumpState;
+    std::optional<std::filesystem::path> record;
+    std::vector<ScreenshotRequest> screenshots;
+};
+
+// Parses the arguments. Returns false with a message for a usage error.
+bool ParseCommandLine(int argc, const char* const* argv, AppConfig& config, std::string& error);
+std::string UsageText();
+
+}  // namespace hm
