@@ -196,16 +196,14 @@ private:
             ctx_.Error("an object entry must be a JSON object");
             return nullptr;
         }
-        std::string name;
-        if (!entry.contains("name") || !entry["name"].is_string() || entry["name"].get<std::string>().empty()) {
+        const bool named = entry.contains("name") && entry["name"].is_string() &&
+                           !entry["name"].get<std::string>().empty();
+        SceneObject* object = world_.CreateObject(named ? entry["name"].get<std::string>() : "(unnamed)", parent);
+        LoadPlace objectPlace(ctx_.objectPath, object->Path());
+        if (!named) {
             LoadPlace f(ctx_.field, "name");
             ctx_.Error("every object needs a name");
-            name = "(unnamed)";
-        } else {
-            name = entry["name"].get<std::string>();
         }
-        SceneObject* object = world_.CreateObject(name, parent);
-        LoadPlace objectPlace(ctx_.objectPath, object->Path());
         for (const auto& [key, value] : entry.items()) {
             if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
                 LoadPlace f(ctx_.field, key);

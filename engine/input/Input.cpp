@@ -18,6 +18,7 @@ std::string NormalizeKeyName(std::string_view name) {
 Input::Input() = default;
 
 void Input::BeginFrame() {
+    for (const auto& [name, button] : buttons_) buttonWasHeld_[name] = ButtonHeld(button);
     pressed_.clear();
     released_.clear();
     padPressed_.clear();
@@ -194,13 +195,22 @@ bool Input::GetButton(std::string_view name) const {
     auto it = buttons_.find(name);
     return it != buttons_.end() && ButtonHeld(it->second);
 }
+// A named button goes down when the first of its inputs does and up when the last lets go;
+// a press and release inside one frame count as both.
 bool Input::GetButtonDown(std::string_view name) const {
     auto it = buttons_.find(name);
-    return it != buttons_.end() && ButtonPressed(it->second);
+    if (it == buttons_.end()) return false;
+    auto was = buttonWasHeld_.find(name);
+    const bool wasHeld = was != buttonWasHeld_.end() && was->second;
+    return !wasHeld && (ButtonHeld(it->second) || ButtonPressed(it->second));
 }
 bool Input::GetButtonUp(std::string_view name) const {
     auto it = buttons_.find(name);
-    return it != buttons_.end() && ButtonReleased(it->second);
+    if (it == buttons_.end()) return false;
+    auto was = buttonWasHeld_.find(name);
+    const bool wasHeld = was != buttonWasHeld_.end() && was->second;
+    const bool held = ButtonHeld(it->second);
+    return !held && (wasHeld || (ButtonPressed(it->second) && ButtonReleased(it->second)));
 }
 
 void Input::SetAxisSources(std::string name, std::vector<AxisSource> sources) {

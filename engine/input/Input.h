@@ -132,6 +132,7 @@ private:
     bool padConnected_ = false;
     std::map<std::string, Axis, std::less<>> axes_;
     std::map<std::string, Button, std::less<>> buttons_;
+    std::map<std::string, bool, std::less<>> buttonWasHeld_;  // at the end of the last frame
     std::map<std::string, float, std::less<>> heldAxes_;
     bool cursorVisible_ = true;
     bool cursorLocked_ = false;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+
+namespace hm {
+namespace {
+
+TEST(InputScript, PlaysEventsIntoTheFrameTheyFallIn) {
+    InputScript script;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(script.Parse(R"(# walk forward, then run
+0.50 key W down
+0.50 key Left Shift down     # names with spaces
+1.00 axis Horizontal 1.0
+1.20 mouse move 40 -10
+1.30 mouse button left down
+1.31 mouse button left up
+2.00 touch 1 down 200 600
+2.10 touch 1 move 260 600
+2.20 touch 1 up 260 600
+3.00 pad button a down
+3.00 pad axis rightx 0.6
+)", "walk.txt", errors)) << ::testing::PrintToString(errors);
+    EXPECT_EQ(script.Events().size(), 11u);
+
+    Input input;
+    input.SetScreenSize({1280, 720});
+    auto frame = [&](double t) {
+        input.BeginFrame();
+        script.PlayUntil(t, input);
+        input.EndEvents(1.0f / 60);
+    };
+    frame(0.49);
+    EXPECT_FALSE(input.GetKey("W"));
+    frame(0.51);
+    EXPECT_TRUE(input.GetKeyDown("w"));
+    EXPECT_TRUE(input.GetKey("left shift"));
+    frame(0.53);
+    EXPECT_TRUE(input.GetKey("W"));
+    EXPECT_FALSE(input.GetKeyDown("W")) << "down holds for one frame only";
+    frame(1.0);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 1.0f);
+    frame(1.2);
+    EXPECT_EQ(input.MouseDelta(), Vec2(40, 10)) << "script y grows downwards, input y upwards";
+    frame(1.32);  // down and up inside one frame: both are seen
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_FALSE(input.GetMouseButton(0));
+    frame(2.0);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, Vec2(200, 120));
+    EXPECT_TRUE(input.GetMouseButtonDown(0)) << "the first finger is also the mouse";
+    frame(2.1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(input.GetTouch(0).deltaPosition, Vec2(60, 0));
+    frame(2.2);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+    frame(2.25);
+    EXPECT_EQ(input.TouchCount(), 0);
+    frame(3.0);
+    EXPECT_TRUE(input.GetPadButtonDown("a"));
+    EXPECT_FLOAT_EQ(input.GetPadAxis("rightx"), 0.6f);
+    EXPECT_TRUE(script.Finished());
+}
+
+TEST(InputScript, MistakesNameTheirLineAndNothingIsKept) {
+    InputScript script;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(script.Parse("0.5 key W down\nsoon key W up\n0.2 key W up\n1.0 key W sideways\n1.5 jump\n",
+                              "bad.txt", errors));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "bad.txt:2: expected a time in seconds, found 'soon'",
+                          "bad.txt:3: times must not go backwards",
+                          "bad.txt:4: cannot read 'key W sideways'",
+                          "bad.txt:5: cannot read 'jump'",
+                      }));
+    EXPECT_TRUE(script.Events().empty());
+}
+
+TEST(InputScript, FormatWritesWhatParseReads) {
+    InputScript script;
+    std::vector<std::string> errors;
+    const std::string text =
+        "0.250 key Left Shift down\n1.000 axis Vertical -0.5\n1.500 mouse move 3 -4\n"
+        "2.000 mouse button right up\n2.500 touch 3 move 10 20\n3.000 pad button leftshoulder down\n"
+        "3.500 pad axis lefty 0.25\n4.000 mouse position 640 360\n";
+    ASSERT_TRUE(script.Parse(text, "t", errors));
+    std::string again;
+    for (const auto& e : script.Events()) again += InputScript::Format(e) + "\n";
+    EXPECT_EQ(again, text);
+}
+
+TEST(Input, KeyAxesEaseAndButtonsCombineDevices) {
+    Input input;
+    input.SetAxisSources("Horizontal", {Input::AxisSource{{"d"}, {"a"}, "", "", 3, 3, 0.001f, true, false},
+                                        Input::AxisSource{{}, {}, "", "leftx", 1, 1, 0.19f, false, false}});
+    input.SetButton("Fire", Input::Button{{"e"}, {0}, {"x"}});
+    input.BeginFrame();
+    input.SetKey("D", true);
+    input.EndEvents(0.1f);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.3f, 1e-6);  // sensitivity 3 per second
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1.0f);
+    input.BeginFrame();
+    input.SetKey("D", false);
+    input.SetPadAxis("leftx", -0.1f);  // inside the dead zone
+    input.EndEvents(0.05f);
+    EXPECT_NEAR(input.GetAxis("Horizontal"), 0.15f, 1e-6);
+    input.BeginFrame();
+    input.SetPadAxis("leftx", -0.8f);
+    input.EndEvents(0.05f);
+    EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), -0.8f) << "the strongest source wins";
+
+    input.BeginFrame();
+    input.SetPadButton("x", true);
+    EXPECT_TRUE(input.GetButtonDown("Fire"));
+    input.BeginFrame();
+    input.SetMouseButton(0, true);
+    EXPECT_TRUE(input.GetButton("Fire"));
+    EXPECT_FALSE(input.GetButtonDown("Fire")) << "already held by the pad";
+    EXPECT_FALSE(input.GetButton("Nothing"));
+}
+
+}  // namespace
+}  // namespace hm
