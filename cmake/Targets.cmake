@@ -6,6 +6,12 @@
 # hm_library(NAME DIR [DEPS ...]): the sources of DIR (recursive).
 function(hm_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    # A subsystem whose folder is still being started: an empty unit keeps the build going.
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${empty} "// ${name} has no sources yet.\n")
+    set(sources ${empty})
+  endif()
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${HM_WARNINGS})

@@ -52,7 +52,26 @@ Json DumpState(const World& world, const Prefs* prefs) {
 
 bool WriteStateDump(const World& world, const Prefs* prefs, const std::filesystem::path& file,
                     std::string& error) {
-    return WriteFileAtomically(file, DumpState(world, prefs).dump(1, '\t') + "\n", error);
+    // One object per line: readable, and a diff shows which object changed.
+    const Json state = DumpState(world, prefs);
+    std::string text = "{\n";
+    bool first = true;
+    for (const auto& [key, value] : state.items()) {
+        text += first ? "" : ",\n";
+        first = false;
+        text += "  " + Json(key).dump() + ": ";
+        if (key == "objects") {
+            text += "[\n";
+            for (size_t i = 0; i < value.size(); ++i) {
+                text += "    " + value[i].dump() + (i + 1 < value.size() ? ",\n" : "\n");
+            }
+            text += "  ]";
+        } else {
+            text += value.dump();
+        }
+    }
+    text += "\n}\n";
+    return WriteFileAtomically(file, text, error);
 }
 
 }  // namespace hm
