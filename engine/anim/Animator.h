@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/ClipPlayback.h"
+#include "engine/data/TypeBuilder.h"
+#include "engine/scene/Component.h"
+
+namespace hm {
+
+// Runs an AnimatorController on this object: holds the parameters, plays the current
+// state's clip and takes the first transition whose conditions hold, once per frame after
+// Update (AfterUpdate phase, scaled time). Transitions switch at once, without blending.
+// A trigger stays set until a transition that tests it fires (it is then consumed) or
+// ResetTrigger clears it.
+// Freezing: StartPlayback() enters playback mode, in which the animator neither advances,
+// nor transitions, nor fires events; the pose and the state stay as they are and parameters
+// may still be set. StopPlayback() goes on from there. `speed` 0 freezes the clip too, but
+// transitions still run. A disabled Animator does nothing and keeps its state.
+class Animator : public Component {
+public:
+    // The asset in use; setting another one restarts from its default state.
+    const std::shared_ptr<AnimatorController>& Controller() const { return controller_; }
+    void SetController(std::shared_ptr<AnimatorController> controller);
+
+    // Parameters by name. A name the controller does not have, or of another type, is
+    // reported once per name and ignored (the getters answer false / 0).
+    void SetBool(std::string_view name, bool value);
+    void SetInteger(std::string_view name, int value);
+    void SetFloat(std::string_view name, float value);
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool GetBool(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    float GetFloat(std::string_view name) const;
+    // Whether a trigger is set and waiting.
+    bool IsTriggerSet(std::string_view name) const;
+
+    // The current state; empty without a controller.
+    const std::string& CurrentStateName() const;
+    uint32_t CurrentStateHash() const;
+    bool IsInState(std::string_view name) const;
+    // Seconds into the current state's clip, and that over the clip's length.
+    float CurrentStateTime() const { return playback_.Time(); }
+    float CurrentStateNormalizedTime() const;
+
+    // Goes to a state at once (at normalised time `normalizedTime`); false if no such state.
+    bool Play(std::string_view stateName, float normalizedTime = 0);
+
+    void StartPlayback();
+    void StopPlayback();
+    bool IsInPlayback() const { return playbackMode_; }
+    // Multiplies scaled time for every state.
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+
+    // One frame of `deltaTime` seconds of scaled time (the animation system).
+    void Step(float deltaTime);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Animator() override;
+
+    static void Reflect(TypeBuilder<Animator>& type);
+
+private:
+    int Parameter(std::string_view name, AnimatorController::ParameterType type, bool report) const;
+    void Reset();
+    void Enter(int state, float normalizedTime);
+    bool Holds(const AnimatorController::Transition& t) const;
+    bool TryTransitions();
+
+    std::shared_ptr<AnimatorController> controller_;
+    float speed_ = 1;
+
+    std::shared_ptr<AnimatorController> running_;  // what values_ and state_ belong to
+    std::vector<float> values_;                    // per parameter of running_
+    int state_ = -1;
+    ClipPlayback playback_;
+    bool playbackMode_ = false;
+    bool registered_ = false;
+    uint64_t generation_ = 0;
+    mutable std::vector<std::string> reported_;
+};
+
+}  // namespace hm
