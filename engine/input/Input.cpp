@@ -46,6 +46,7 @@ void Input::SetKey(std::string_view name, bool down) {
 }
 
 void Input::SetMouseButton(int button, bool down) {
+    mouseFromTouch_ = false;
     if (button < 0 || button > 2) return;
     if (down && !mouseHeld_[button]) mousePressed_[button] = true;
     if (!down && mouseHeld_[button]) mouseReleased_[button] = true;
@@ -53,11 +54,13 @@ void Input::SetMouseButton(int button, bool down) {
 }
 
 void Input::MoveMouse(Vec2 deltaPixels) {
+    mouseFromTouch_ = false;
     mouseDelta_ += deltaPixels;
     mousePosition_ += deltaPixels;
 }
 
 void Input::SetMousePosition(Vec2 pixels) {
+    mouseFromTouch_ = false;
     mouseDelta_ += pixels - mousePosition_;
     mousePosition_ = pixels;
 }
@@ -83,6 +86,7 @@ void Input::SetTouch(int fingerId, TouchPhase phase, Vec2 pixels) {
         SetMousePosition(pixels);
         if (phase == TouchPhase::Began) SetMouseButton(0, true);
         if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) SetMouseButton(0, false);
+        mouseFromTouch_ = true;
     }
 }
 

@@ -61,6 +61,9 @@ public:
     bool GetMouseButtonUp(int button) const;
     Vec2 MousePosition() const { return mousePosition_; }
     Vec2 MouseDelta() const { return mouseDelta_; }
+    // The mouse's left button and position were last set by a touch (the first finger
+    // doubles as the mouse), not by a mouse; the UI then handles the touch only.
+    bool MouseFromTouch() const { return mouseFromTouch_; }
 
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_[static_cast<size_t>(index)]; }
@@ -125,6 +128,7 @@ private:
     bool mouseHeld_[3] = {}, mousePressed_[3] = {}, mouseReleased_[3] = {};
     Vec2 mousePosition_{0, 0};
     Vec2 mouseDelta_{0, 0};
+    bool mouseFromTouch_ = false;
     float wheel_ = 0;
     std::vector<Touch> touches_;
     std::set<std::string> padHeld_, padPressed_, padReleased_;
