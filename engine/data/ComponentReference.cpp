@@ -1,0 +1,71 @@
+#include "engine/data/ComponentReference.h"
+
+#include <sstream>
+
+#include "engine/data/TypeInfo.h"
+
+namespace hm {
+namespace {
+
+std::string Cell(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '|' ? std::string("\\|") : std::string(1, c);
+    return out.empty() ? "" : out;
+}
+
+void WriteType(std::ostringstream& out, const TypeInfo& t) {
+    out << "## " << t.name << "\n\n";
+    if (!t.description.empty()) out << t.description << "\n\n";
+    if (!t.bases.empty()) out << "Inherits the fields and operations of " << t.bases.front()->name << ".\n\n";
+    bool anyDesigner = false, anyState = false;
+    for (const FieldInfo& f : t.fields) (f.designer ? anyDesigner : anyState) = true;
+    if (anyDesigner) {
+        out << "| field | type | meaning |\n|---|---|---|\n";
+        for (const FieldInfo& f : t.fields) {
+            if (f.designer) out << "| `" << f.name << "` | " << Cell(f.typeName) << " | " << Cell(f.description) << " |\n";
+        }
+        out << "\n";
+    }
+    if (anyState) {
+        out << "State in the dump: ";
+        bool first = true;
+        for (const FieldInfo& f : t.fields) {
+            if (f.designer) continue;
+            out << (first ? "" : ", ") << "`" << f.name << "`";
+            first = false;
+        }
+        out << ".\n\n";
+    }
+    if (!t.operations.empty()) {
+        out << "| operation | argument | effect |\n|---|---|---|\n";
+        for (const OperationInfo& op : t.operations) {
+            out << "| `" << op.name << "` | " << (op.argType.empty() ? "none" : Cell(op.argType)) << " | "
+                << Cell(op.description) << " |\n";
+        }
+        out << "\n";
+    }
+}
+
+}  // namespace
+
+std::string WriteComponentReference() {
+    std::ostringstream out;
+    out << "# Component reference\n\n"
+        << "Generated from the reflection table by `hollowmere-reference`; do not edit by hand.\n"
+        << "Field names are the keys of component entries in scene files; operations are what event\n"
+        << "lists, buttons and animation events can call (see docs/formats.md).\n\n";
+    auto all = TypeRegistry::Get().All();
+    out << "# Components\n\n";
+    for (const TypeInfo* t : all) {
+        if (t->isComponent) WriteType(out, *t);
+    }
+    out << "# Records and assets\n\n";
+    for (const TypeInfo* t : all) {
+        if (!t->isComponent && t->name != "SceneObject") WriteType(out, *t);
+    }
+    out << "# Scene objects\n\n";
+    if (const TypeInfo* so = TypeRegistry::Get().Find("SceneObject")) WriteType(out, *so);
+    return out.str();
+}
+
+}  // namespace hm
