@@ -33,6 +33,10 @@ public:
     mutable std::shared_ptr<void> gpu;
     mutable uint64_t gpuVersion = 0;
 
+protected:
+    // A texture whose pixels live only on the GPU (a render texture).
+    void SetSizeWithoutPixels(int width, int height);
+
 private:
     int width_ = 0;
     int height_ = 0;
@@ -45,8 +49,8 @@ private:
 class Sprite : public Asset {
 public:
     std::shared_ptr<Texture> texture;
-    Vec4 rect{0, 0, 0, 0};     // x, y, width, height in pixels of the texture
-    Vec4 border{0, 0, 0, 0};   // left, bottom, right, top, for nine-slice images
+    Vec4 rect{0, 0, 0, 0};    // x, y, width, height in pixels of the texture
+    Vec4 border{0, 0, 0, 0};  // left, bottom, right, top, for nine-slice images
 };
 
 }  // namespace hm

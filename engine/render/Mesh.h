@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/data/Asset.h"
+
+namespace hm {
+
+// Triangles on the CPU: positions, normals and texture coordinates per vertex, three
+// indices per triangle. Front faces wind clockwise seen from outside (so the cross product
+// of the first two edges points out, in our left-handed space). The GPU back end uploads
+// the mesh when first drawn and again after MarkChanged().
+class Mesh : public Asset {
+public:
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;  // (0, 0) at the bottom left of an image
+    std::vector<uint32_t> indices;
+
+    void MarkChanged();
+    uint64_t Version() const { return version_; }
+    // Box around the positions, recomputed by MarkChanged().
+    Vec3 BoundsCenter() const { return boundsCenter_; }
+    Vec3 BoundsExtents() const { return boundsExtents_; }
+    int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
+    // Distinct for every mesh made in the process; orders draws.
+    uint32_t Id() const { return id_; }
+
+    // The shared built-in meshes: "cube" (1 m), "plane" (10 m square facing up), "quad"
+    // (1 m square facing -z), "sphere" (0.5 m radius), "cylinder" and "capsule" (2 m tall,
+    // 0.5 m radius). Null for another name.
+    static std::shared_ptr<Mesh> Primitive(std::string_view name);
+    static const std::vector<std::string>& PrimitiveNames();
+
+    mutable std::shared_ptr<void> gpu;
+    mutable uint64_t gpuVersion = 0;
+
+    Mesh();
+
+private:
+    uint64_t version_ = 1;
+    uint32_t id_ = 0;
+    Vec3 boundsCenter_{0, 0, 0};
+    Vec3 boundsExtents_{0, 0, 0};
+};
+
+}  // namespace hm

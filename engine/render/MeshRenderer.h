@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/scene/Component.h"
+
+namespace hm {
+
+template <class T>
+class TypeBuilder;
+class Material;
+class Mesh;
+class RenderSystem;
+
+// The mesh of a renderer in data: a built-in primitive by name ("cube") or a mesh asset.
+struct MeshRef {
+    std::string primitive;
+    std::shared_ptr<Mesh> asset;
+
+    std::shared_ptr<Mesh> Get() const;
+};
+
+// Draws a mesh with a material at its object's transform while enabled and active.
+class MeshRenderer : public Component {
+public:
+    static void Reflect(TypeBuilder<MeshRenderer>& type);
+
+    MeshRef mesh;
+    std::shared_ptr<Material> material;  // an asset, or the renderer's own copy
+
+    ~MeshRenderer() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    std::shared_ptr<Mesh> GetMesh() const;
+    void SetMesh(std::shared_ptr<Mesh> m);
+    // The material drawn: the renderer's own copy once GetMaterial() made one.
+    const std::shared_ptr<Material>& SharedMaterial() const { return material; }
+    // Shows `m` (dropping the renderer's own copy, if any).
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
+    // The renderer's own copy of its material, made on first use, so that changes touch
+    // only this renderer. Null when it has no material.
+    Material* GetMaterial();
+
+    // World-space bounds centre and the radius of a sphere around the bounds.
+    Vec3 WorldBoundsCenter() const;
+    float WorldBoundsRadius() const;
+
+    int registryIndex = -1;  // kept by RenderSystem
+    void ForgetRenderSystem() {
+        system_ = nullptr;
+        registryIndex = -1;
+    }
+
+private:
+    mutable std::shared_ptr<Mesh> resolved_;  // the primitive named by mesh.primitive
+    mutable std::string resolvedName_;
+    bool ownsMaterial_ = false;
+    RenderSystem* system_ = nullptr;
+};
+
+}  // namespace hm

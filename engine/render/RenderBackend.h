@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderStats.h"
+
+namespace hm {
+
+class GlSurface;
+class Material;
+class Mesh;
+class RenderTexture;
+class ScreenDrawList;
+class Texture;
+struct RenderSettings;
+
+// A light as one draw sees it, in world space.
+struct LightData {
+    int type = 0;  // LightType
+    Vec3 position{0, 0, 0};
+    Vec3 direction{0, 0, 1};  // where the light shines (spot and directional)
+    Vec3 color{1, 1, 1};      // colour × intensity
+    float range = 10;         // metres
+    float spotCos = -1;       // cosine of half the spot angle
+};
+
+// One mesh to draw with one material, already culled and sorted.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Mat4 model{1.0f};
+    float distance = 0;  // from the camera, metres
+    uint8_t lightCount = 0;
+    uint8_t lights[4] = {};  // indexes into ViewData::lights
+};
+
+// Everything one camera draws.
+struct ViewData {
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 position{0, 0, 0};
+    RenderTexture* target = nullptr;  // null: the screen
+    Vec4 viewport{0, 0, 0, 0};        // pixels of the target: x, y from the bottom left, w, h
+    bool clearColor = true;
+    bool clearDepth = true;
+    Color background{0, 0, 0, 1};
+    const RenderSettings* settings = nullptr;
+    const std::vector<DrawItem>* items = nullptr;  // opaque first, then transparent
+    const std::vector<LightData>* lights = nullptr;
+    float time = 0;  // seconds since the start, scaled
+};
+
+// What the renderer needs of a graphics API. The GL back end draws; the null back end of
+// headless runs only keeps the screen size.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    virtual bool IsNull() const = 0;
+    virtual Vec2 ScreenSize() const = 0;
+    // `antiAliasing`: samples of the screen (0 or 1: none).
+    virtual void BeginFrame(int antiAliasing, RenderStats& stats) = 0;
+    virtual void DrawView(const ViewData& view) = 0;
+    // Draws `source` over the whole destination (null: the screen) through `material`'s
+    // pass (null material: a plain copy).
+    virtual void Blit(const Texture* source, RenderTexture* destination, const Material* material,
+                      int pass) = 0;
+    virtual void DrawOverlay(const ScreenDrawList& list) = 0;
+    // The screen as drawn so far, rows from the top.
+    virtual bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    virtual void Present() = 0;
+};
+
+class NullBackend : public RenderBackend {
+public:
+    explicit NullBackend(Vec2 screenSize) : screenSize_(screenSize) {}
+    bool IsNull() const override { return true; }
+    Vec2 ScreenSize() const override { return screenSize_; }
+    void BeginFrame(int, RenderStats&) override {}
+    void DrawView(const ViewData&) override {}
+    void Blit(const Texture*, RenderTexture*, const Material*, int) override {}
+    void DrawOverlay(const ScreenDrawList&) override {}
+    bool ReadScreen(std::vector<uint8_t>&, int&, int&) override { return false; }
+    void Present() override {}
+
+private:
+    Vec2 screenSize_;
+};
+
+// The OpenGL 3.3 back end on the surface's current context; null with the reason when the
+// context is not good enough.
+std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface& surface, std::string& error);
+
+}  // namespace hm

@@ -1,0 +1,25 @@
+#include "engine/render/RenderSettings.h"
+
+#include <cmath>
+
+namespace hm {
+
+float RenderSettings::FogFactor(float distance) const {
+    if (!fog) return 1;
+    switch (fogMode) {
+        case FogMode::Linear: {
+            const float span = fogEndDistance - fogStartDistance;
+            if (span <= 0) return distance < fogEndDistance ? 1.0f : 0.0f;
+            return Clamp01((fogEndDistance - distance) / span);
+        }
+        case FogMode::Exponential:
+            return Clamp01(std::exp(-fogDensity * distance));
+        case FogMode::ExponentialSquared: {
+            const float d = fogDensity * distance;
+            return Clamp01(std::exp(-d * d));
+        }
+    }
+    return 1;
+}
+
+}  // namespace hm

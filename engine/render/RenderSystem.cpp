@@ -1,0 +1,248 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/AppConfig.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/SystemInstaller.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawListBuilder.h"
+#include "engine/render/GlSurface.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/scene/World.h"
+
+namespace hm {
+namespace {
+
+const bool kInstaller = RegisterSystemInstaller(200, "render", [](AppContext& context) {
+    Shader::SetDataFolder(context.resources.DataDir());
+    std::unique_ptr<RenderSystem> system;
+    if (auto* surface = dynamic_cast<GlSurface*>(&context.platform)) {
+        system = std::make_unique<RenderSystem>(context.world, *surface);
+    } else if (!context.config.screenshots.empty()) {
+        // A headless run that wants pictures draws on a hidden surface when it can.
+        std::string error;
+        auto hidden = CreateHiddenSurface(context.config.width, context.config.height, error);
+        if (hidden) {
+            system = std::make_unique<RenderSystem>(context.world, std::move(hidden));
+        } else {
+            Log::Error("--screenshot needs a GL context and none could be made (" + error +
+                       "); no screenshot will be written");
+        }
+    }
+    if (!system)
+        system = std::make_unique<RenderSystem>(context.world, context.platform.ScreenSize());
+    system->ScheduleScreenshots(context.config.screenshots);
+    context.world.AddSystem(std::move(system));
+});
+
+template <class T>
+void AddTo(std::vector<T*>& list, T* item) {
+    if (item->registryIndex >= 0) return;
+    item->registryIndex = static_cast<int>(list.size());
+    list.push_back(item);
+}
+
+template <class T>
+void RemoveFrom(std::vector<T*>& list, T* item) {
+    const int i = item->registryIndex;
+    if (i < 0 || static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != item)
+        return;
+    // Keep the order of registration: the scene's order decides ties when sorting.
+    list.erase(list.begin() + i);
+    for (size_t k = static_cast<size_t>(i); k < list.size(); ++k)
+        list[k]->registryIndex = static_cast<int>(k);
+    item->registryIndex = -1;
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(World& world, Vec2 screenSize) : world_(world) {
+    backend_ = std::make_unique<NullBackend>(screenSize);
+    Init();
+}
+
+RenderSystem::RenderSystem(World& world, GlSurface& surface) : world_(world) {
+    std::string error;
+    backend_ = MakeGlBackend(surface, error);
+    if (!backend_) {
+        Log::Error("The renderer cannot use this GL context (" + error +
+                   "); nothing will be drawn");
+        backend_ = std::make_unique<NullBackend>(surface.DrawableSize());
+    }
+    Init();
+}
+
+RenderSystem::RenderSystem(World& world, std::unique_ptr<GlSurface> surface)
+    : RenderSystem(world, *surface) {
+    ownedSurface_ = std::move(surface);
+}
+
+void RenderSystem::Init() {
+    settings_ = std::make_unique<RenderSettings>();
+    quality_ = std::make_unique<QualitySettings>();
+    graphics_ = std::make_unique<Graphics>(*this);
+    world_.SetService<RenderSettings>(settings_.get());
+    world_.SetService<QualitySettings>(quality_.get());
+    world_.SetService<Graphics>(graphics_.get());
+}
+
+RenderSystem::~RenderSystem() {
+    for (const TimedShot& shot : timedShots_) {
+        Log::Warning("The screenshot at " + std::to_string(shot.time) + " s (" +
+                     shot.file.string() + ") was not taken: the run ended first");
+    }
+    for (MeshRenderer* r : renderers_) r->ForgetRenderSystem();
+    for (Light* l : lights_) l->ForgetRenderSystem();
+    if (world_.TryService<RenderSettings>() == settings_.get())
+        world_.SetService<RenderSettings>(nullptr);
+    if (world_.TryService<QualitySettings>() == quality_.get())
+        world_.SetService<QualitySettings>(nullptr);
+    if (world_.TryService<Graphics>() == graphics_.get()) world_.SetService<Graphics>(nullptr);
+    // GPU objects go while the context is still there.
+    backend_.reset();
+    ownedSurface_.reset();
+}
+
+Vec2 RenderSystem::ScreenSize() const {
+    return backend_->ScreenSize();
+}
+bool RenderSystem::IsNull() const {
+    return backend_->IsNull();
+}
+
+void RenderSystem::Register(MeshRenderer* renderer) {
+    AddTo(renderers_, renderer);
+}
+void RenderSystem::Unregister(MeshRenderer* renderer) {
+    RemoveFrom(renderers_, renderer);
+}
+void RenderSystem::Register(Light* light) {
+    AddTo(lights_, light);
+}
+void RenderSystem::Unregister(Light* light) {
+    RemoveFrom(lights_, light);
+}
+
+void RenderSystem::Render() {
+    overlay_.Clear();
+    stats_ = RenderStats{};
+    backend_->BeginFrame(quality_->antiAliasing, stats_);
+    for (Camera* camera : Camera::AllCameras(world_)) {
+        Ref<Camera> alive(camera);
+        RenderCamera(*camera);
+        if (!alive) break;  // a hook destroyed it; the list is stale
+    }
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    Ref<Camera> alive(&camera);
+    // Copy: a hook may add or remove components of the camera's object.
+    std::vector<Ref<Component>> hooks;
+    for (const auto& c : camera.Owner().Components()) {
+        if (c->Hooks() & (kHookPreRender | kHookPostRender)) hooks.emplace_back(c.get());
+    }
+    for (auto& ref : hooks) {
+        Component* c = ref.Get();
+        if (c && (c->Hooks() & kHookPreRender) && c->IsActiveAndEnabled()) c->OnPreRender();
+    }
+    if (!alive || !camera.IsActiveAndEnabled()) return;
+
+    ++stats_.cameras;
+    DrawListBuilder::CollectLights(lights_, frameLights_);
+    if (!errorMaterial_ && !IsNull()) {
+        if (auto shader = Shader::Find("Hidden/InternalError"))
+            errorMaterial_ = std::make_shared<Material>(shader);
+    }
+    DrawListBuilder::Build(camera, renderers_, frameLights_, errorMaterial_.get(), items_, stats_);
+
+    ViewData view;
+    view.view = camera.WorldToCameraMatrix();
+    view.projection = camera.ProjectionMatrix();
+    view.position = camera.GetTransform().Position();
+    view.target = camera.targetTexture.get();
+    view.viewport = camera.PixelRect();
+    view.clearColor = camera.clearFlags == CameraClearFlags::SolidColor ||
+                      camera.clearFlags == CameraClearFlags::Skybox;
+    view.clearDepth = camera.clearFlags != CameraClearFlags::Nothing;
+    view.background = camera.backgroundColor;
+    view.settings = settings_.get();
+    view.items = &items_;
+    view.lights = &frameLights_;
+    view.time = world_.GetTime().TimeSinceStart();
+    backend_->DrawView(view);
+
+    for (auto& ref : hooks) {
+        Component* c = ref.Get();
+        if (c && (c->Hooks() & kHookPostRender) && c->IsActiveAndEnabled()) c->OnPostRender();
+    }
+}
+
+void RenderSystem::Present() {
+    backend_->DrawOverlay(overlay_);
+    WriteDueScreenshots();
+    backend_->Present();
+}
+
+void RenderSystem::EndFrame() {
+    RenderTexture::TrimTemporaries();
+}
+
+void RenderSystem::ScheduleScreenshots(const std::vector<ScreenshotRequest>& requests) {
+    for (const ScreenshotRequest& r : requests) timedShots_.push_back({r.time, r.file});
+    if (!requests.empty() && IsNull()) {
+        // The installer has said why already; the requests are dropped with it.
+        timedShots_.clear();
+    }
+}
+
+bool RenderSystem::RequestScreenshot(std::filesystem::path file) {
+    if (IsNull()) {
+        Log::Error("Screenshot " + file.string() + " not written: this run has no GL context");
+        return false;
+    }
+    pendingShots_.push_back(std::move(file));
+    return true;
+}
+
+bool RenderSystem::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
+    return backend_->ReadScreen(rgba, width, height);
+}
+
+void RenderSystem::WriteDueScreenshots() {
+    const double now = world_.GetTime().UnscaledTimeAsDouble();
+    std::vector<std::filesystem::path> due;
+    due.swap(pendingShots_);
+    for (auto it = timedShots_.begin(); it != timedShots_.end();) {
+        if (it->time <= now + 1e-6) {
+            due.push_back(it->file);
+            it = timedShots_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (due.empty()) return;
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!backend_->ReadScreen(pixels, w, h)) {
+        for (const auto& f : due)
+            Log::Error("Screenshot " + f.string() + " not written: the screen cannot be read");
+        return;
+    }
+    for (const auto& f : due) {
+        std::string error;
+        if (!WriteImageFile(f, w, h, pixels, error)) Log::Error("Screenshot not written: " + error);
+    }
+}
+
+}  // namespace hm

@@ -1,0 +1,109 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/ScreenDrawList.h"
+#include "engine/scene/WorldSystem.h"
+
+namespace hm {
+
+class World;
+class Camera;
+class Light;
+class Material;
+struct DrawItem;
+struct LightData;
+class MeshRenderer;
+class Graphics;
+class GlSurface;
+class RenderBackend;
+class RenderTexture;
+struct RenderSettings;
+struct QualitySettings;
+struct ScreenshotRequest;
+
+// The renderer of a world, a world service in every run: with a window (or a hidden GL
+// surface) it draws through OpenGL 3.3; headless it is the null renderer, which draws
+// nothing but keeps cameras, the overlay and the statistics working.
+//
+// Each frame: Render (cleared overlay, then every enabled camera by depth: OnPreRender of
+// the components on the camera's object, the scene, OnPostRender); the UI system and OnGUI
+// add to the overlay after it; Present draws the overlay over the 3D view, writes the
+// screenshots that are due, then shows the frame.
+class RenderSystem : public WorldSystem {
+public:
+    // The null renderer of a screen of `screenSize` pixels.
+    RenderSystem(World& world, Vec2 screenSize);
+    // Draws on `surface`, which must outlive the system.
+    RenderSystem(World& world, GlSurface& surface);
+    // Draws on a surface of its own (a hidden one).
+    RenderSystem(World& world, std::unique_ptr<GlSurface> surface);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // Screen-space drawing over the 3D view, in pixels from the top left.
+    ScreenDrawList& Overlay() { return overlay_; }
+    // Pixels of the screen (the window's drawable size, or the configured size headless).
+    Vec2 ScreenSize() const;
+    bool IsNull() const;
+    // Counts of the last frame.
+    const RenderStats& Stats() const { return stats_; }
+
+    RenderSettings& Settings() { return *settings_; }
+    QualitySettings& Quality() { return *quality_; }
+    Graphics& GetGraphics() { return *graphics_; }
+
+    // Writes this frame (or the next, once this one is presented) to `file` as PNG or
+    // JPEG by its suffix. False, with one log line, when there is no GL context.
+    bool RequestScreenshot(std::filesystem::path file);
+    // Screenshots due at unscaled times (the --screenshot requests).
+    void ScheduleScreenshots(const std::vector<ScreenshotRequest>& requests);
+    // The pixels of the frame drawn so far (rows from the top, RGBA8); false when null.
+    bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Renderers and lights announce themselves while enabled.
+    void Register(MeshRenderer* renderer);
+    void Unregister(MeshRenderer* renderer);
+    void Register(Light* light);
+    void Unregister(Light* light);
+    const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
+    const std::vector<Light*>& Lights() const { return lights_; }
+
+    void Render() override;
+    void Present() override;
+    void EndFrame() override;
+
+    RenderBackend& Backend() { return *backend_; }
+
+private:
+    void Init();
+    void RenderCamera(Camera& camera);
+    void WriteDueScreenshots();
+
+    World& world_;
+    std::unique_ptr<GlSurface> ownedSurface_;
+    std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<RenderSettings> settings_;
+    std::unique_ptr<QualitySettings> quality_;
+    std::unique_ptr<Graphics> graphics_;
+    ScreenDrawList overlay_;
+    RenderStats stats_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::vector<LightData> frameLights_;
+    std::vector<DrawItem> items_;
+    std::shared_ptr<Material> errorMaterial_;  // for renderers without a usable material
+    struct TimedShot {
+        double time;
+        std::filesystem::path file;
+    };
+    std::vector<TimedShot> timedShots_;
+    std::vector<std::filesystem::path> pendingShots_;
+};
+
+}  // namespace hm

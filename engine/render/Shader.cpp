@@ -1,0 +1,277 @@
+#include "engine/render/Shader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/data/JsonFile.h"
+
+namespace hm {
+namespace {
+
+std::atomic<uint32_t> nextShaderId{1};
+
+struct Library {
+    std::mutex mutex;
+    std::vector<std::filesystem::path> folders;
+    std::map<std::string, std::shared_ptr<Shader>, std::less<>> loaded;
+    std::map<std::string, bool, std::less<>> missing;  // reported once
+    std::vector<std::string> globalKeywords;
+    uint64_t globalVersion = 1;
+};
+
+Library& Lib() {
+    static Library lib;
+    return lib;
+}
+
+std::vector<std::filesystem::path> SearchFolders(const Library& lib) {
+    std::vector<std::filesystem::path> folders = lib.folders;
+#ifdef HM_ENGINE_SHADER_DIR
+    folders.emplace_back(HM_ENGINE_SHADER_DIR);
+#endif
+    return folders;
+}
+
+bool SafeName(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (const auto& part : std::filesystem::path(std::string(name))) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    std::string s;
+    while (in >> s) w.push_back(s);
+    return w;
+}
+
+}  // namespace
+
+Shader::Shader() : id_(nextShaderId++) {}
+
+void Shader::SetDataFolder(const std::filesystem::path& dataDir) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    const std::filesystem::path folder = dataDir / "shaders";
+    if (lib.folders.size() == 1 && lib.folders.front() == folder) return;
+    lib.folders = {folder};
+    lib.loaded.clear();
+    lib.missing.clear();
+}
+
+void Shader::ClearCache() {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.loaded.clear();
+    lib.missing.clear();
+}
+
+std::shared_ptr<Shader> Shader::Find(std::string_view name) {
+    Library& lib = Lib();
+    std::unique_lock lock(lib.mutex);
+    if (auto it = lib.loaded.find(name); it != lib.loaded.end()) return it->second;
+    if (lib.missing.count(name)) return nullptr;
+    const auto folders = SearchFolders(lib);
+    lock.unlock();
+
+    std::string error;
+    std::shared_ptr<Shader> shader;
+    bool found = false;
+    if (SafeName(name)) {
+        for (const auto& folder : folders) {
+            const std::filesystem::path file = folder / (std::string(name) + ".glsl");
+            std::string text;
+            if (!ReadTextFile(file, text)) continue;
+            found = true;
+            auto s = std::make_shared<Shader>();
+            if (s->Parse(std::string(name), file, text, folder, error)) shader = std::move(s);
+            break;
+        }
+    }
+    lock.lock();
+    if (!shader) {
+        lib.missing[std::string(name)] = true;
+        if (found) {
+            Log::Error(error);
+        } else {
+            std::string where;
+            for (const auto& f : folders) where += (where.empty() ? "" : ", ") + f.string();
+            Log::Error("Shader '" + std::string(name) + "' not found (looked for " +
+                       std::string(name) + ".glsl in " + where + ")");
+        }
+        return nullptr;
+    }
+    lib.loaded[std::string(name)] = shader;
+    return shader;
+}
+
+bool Shader::Parse(std::string name, const std::filesystem::path& file, const std::string& text,
+                   const std::filesystem::path& includeFolder, std::string& error) {
+    name_ = std::move(name);
+    parts_.clear();
+    keywords_.clear();
+    // Part 0 is the file itself; includes are inlined between #line directives that name
+    // their part, so a compiler message "2:14" reads as line 14 of the second include.
+    std::ostringstream out;
+    out << "#line 1 0\n";
+    parts_.push_back({file, text});
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = file.string() + ":" + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const std::vector<std::string> w = Words(line);
+        if (w.size() >= 2 && w[0] == "#pragma") {
+            const std::string& what = w[1];
+            auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
+            if (what == "keywords") {
+                for (size_t i = 2; i < w.size(); ++i) {
+                    if (KeywordIndex(w[i]) < 0) keywords_.push_back(w[i]);
+                }
+                if (keywords_.size() > 32) return fail("a shader declares at most 32 keywords");
+            } else if (what == "passes") {
+                try {
+                    passCount_ = std::stoi(arg(2));
+                } catch (...) {
+                    passCount_ = 0;
+                }
+                if (passCount_ < 1 || passCount_ > 16)
+                    return fail("#pragma passes expects 1 to 16");
+            } else if (what == "queue") {
+                const std::string q = arg(2);
+                if (q == "opaque")
+                    queue_ = kQueueOpaque;
+                else if (q == "transparent")
+                    queue_ = kQueueTransparent;
+                else if (q == "overlay")
+                    queue_ = kQueueOverlay;
+                else if (!q.empty() && std::all_of(q.begin(), q.end(), ::isdigit))
+                    queue_ = std::stoi(q);
+                else
+                    return fail("#pragma queue expects opaque, transparent, overlay or a number");
+            } else if (what == "blend") {
+                const std::string b = arg(2);
+                if (b == "off")
+                    blend_ = BlendMode::Off;
+                else if (b == "alpha")
+                    blend_ = BlendMode::Alpha;
+                else if (b == "additive")
+                    blend_ = BlendMode::Additive;
+                else if (b == "premultiplied")
+                    blend_ = BlendMode::Premultiplied;
+                else
+                    return fail("#pragma blend expects off, alpha, additive or premultiplied");
+            } else if (what == "zwrite") {
+                if (arg(2) != "on" && arg(2) != "off")
+                    return fail("#pragma zwrite expects on or off");
+                zWrite_ = arg(2) == "on";
+            } else if (what == "ztest") {
+                const std::string z = arg(2);
+                if (z == "less")
+                    zTest_ = DepthTest::Less;
+                else if (z == "lequal")
+                    zTest_ = DepthTest::LessEqual;
+                else if (z == "always")
+                    zTest_ = DepthTest::Always;
+                else
+                    return fail("#pragma ztest expects less, lequal or always");
+            } else if (what == "cull") {
+                const std::string c = arg(2);
+                if (c == "back")
+                    cull_ = CullMode::Back;
+                else if (c == "front")
+                    cull_ = CullMode::Front;
+                else if (c == "off")
+                    cull_ = CullMode::Off;
+                else
+                    return fail("#pragma cull expects back, front or off");
+            } else {
+                out << line << '\n';  // the compiler's own pragmas (optimize, debug)
+                continue;
+            }
+            out << '\n';
+            continue;
+        }
+        if (!w.empty() && w[0] == "#version") {  // the renderer writes its own
+            out << '\n';
+            continue;
+        }
+        if (w.size() >= 2 && w[0] == "#include") {
+            std::string inc = line.substr(line.find("#include") + 8);
+            const size_t q0 = inc.find('"'), q1 = inc.rfind('"');
+            if (q0 == std::string::npos || q1 <= q0) return fail("#include expects \"file\"");
+            inc = inc.substr(q0 + 1, q1 - q0 - 1);
+            if (!SafeName(inc)) return fail("#include must name a file in the shader folder");
+            const std::filesystem::path incFile = includeFolder / inc;
+            std::string incText;
+            if (!ReadTextFile(incFile, incText))
+                return fail("cannot read include " + incFile.string());
+            if (incText.find("#include") != std::string::npos) {
+                return fail(incFile.string() + " includes another file; includes do not nest");
+            }
+            const size_t part = parts_.size();
+            parts_.push_back({incFile, incText});
+            out << "#line 1 " << part << '\n' << incText;
+            if (!incText.empty() && incText.back() != '\n') out << '\n';
+            out << "#line " << (lineNo + 1) << " 0\n";
+            continue;
+        }
+        out << line << '\n';
+    }
+    text_ = out.str();
+    return true;
+}
+
+int Shader::KeywordIndex(std::string_view keyword) const {
+    for (size_t i = 0; i < keywords_.size(); ++i) {
+        if (keywords_[i] == keyword) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Shader::EnableKeyword(std::string_view keyword) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    if (std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword) !=
+        lib.globalKeywords.end())
+        return;
+    lib.globalKeywords.emplace_back(keyword);
+    ++lib.globalVersion;
+}
+
+void Shader::DisableKeyword(std::string_view keyword) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    auto it = std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword);
+    if (it == lib.globalKeywords.end()) return;
+    lib.globalKeywords.erase(it);
+    ++lib.globalVersion;
+}
+
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    return std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword) !=
+           lib.globalKeywords.end();
+}
+
+uint64_t Shader::GlobalKeywordVersion() {
+    return Lib().globalVersion;
+}
+
+const std::vector<std::string>& Shader::GlobalKeywords() {
+    return Lib().globalKeywords;
+}
+
+}  // namespace hm
