@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Synthesises the game's sound effects into data/audio/*.wav (mono, 16-bit, 22050 Hz).
+
+Every sound is made from noise, sines and envelopes with a fixed random seed, so running
+this again gives the same files. Run it after changing a recipe:  scripts/make-sounds.py
+"""
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 22050
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "audio")
+
+
+def seconds(s):
+    return int(s * RATE)
+
+
+def envelope(n, attack, release, total):
+    """Linear attack and exponential-looking release, in samples."""
+    a = seconds(attack)
+    r = seconds(release)
+    t = seconds(total)
+    if n < a:
+        return n / max(a, 1)
+    if n > t - r:
+        x = (t - n) / max(r, 1)
+        return max(x, 0.0) ** 2
+    return 1.0
+
+
+class Noise:
+    """White noise through a one-pole low-pass filter."""
+
+    def __init__(self, rng, cutoff):
+        self.rng = rng
+        self.k = 1.0 - math.exp(-2.0 * math.pi * cutoff / RATE)
+        self.y = 0.0
+
+    def next(self):
+        self.y += self.k * (self.rng.uniform(-1, 1) - self.y)
+        return self.y
+
+
+def write(name, samples, gain=0.8):
+    peak = max(1e-9, max(abs(s) for s in samples))
+    scale = gain / peak
+    frames = b"".join(struct.pack("<h", int(max(-1, min(1, s * scale)) * 32767)) for s in samples)
+    path = os.path.join(OUT, name + ".wav")
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(frames)
+
+
+def creak(rng, length, base):
+    """A door hinge: a rough tone whose pitch wanders, with friction noise."""
+    noise = Noise(rng, 3000)
+    out, phase = [], 0.0
+    wobble = [rng.uniform(0.7, 1.3) for _ in range(12)]
+    for n in range(seconds(length)):
+        t = n / RATE
+        seg = wobble[int(t / length * 11)]
+        f = base * seg * (1 + 0.15 * math.sin(2 * math.pi * 3.1 * t))
+        phase += f / RATE
+        saw = 2 * (phase % 1.0) - 1
+        grain = 1.0 if (n // seconds(0.012)) % 3 else 0.4
+        out.append((0.6 * saw * grain + 0.4 * noise.next()) * envelope(n, 0.05, 0.25, length))
+    return out
+
+
+def thud(rng, length, freq):
+    noise = Noise(rng, 400)
+    out = []
+    for n in range(seconds(length)):
+        t = n / RATE
+        body = math.sin(2 * math.pi * freq * t * (1 - 0.3 * t)) * math.exp(-t * 9)
+        out.append(body + 0.5 * noise.next() * math.exp(-t * 14))
+    return out
+
+
+def clicks(rng, times, length, bright):
+    noise = Noise(rng, bright)
+    out = [0.0] * seconds(length)
+    for start in times:
+        s = seconds(start)
+        for i in range(seconds(0.03)):
+            if s + i < len(out):
+                t = i / RATE
+                out[s + i] += (noise.next() + 0.5 * math.sin(2 * math.pi * 2400 * t)) * math.exp(-t * 160)
+    return out
+
+
+def chime(length, freqs):
+    out = []
+    for n in range(seconds(length)):
+        t = n / RATE
+        v = sum(math.sin(2 * math.pi * f * t) * math.exp(-t * (3 + i * 2)) for i, f in enumerate(freqs))
+        out.append(v * min(1.0, n / seconds(0.005)))
+    return out
+
+
+def step(rng, length, cutoff, crunch):
+    noise = Noise(rng, cutoff)
+    out = []
+    for n in range(seconds(length)):
+        t = n / RATE
+        hit = math.exp(-t * 40)
+        grit = (rng.uniform(-1, 1) * crunch) * math.exp(-t * 25)
+        out.append(noise.next() * hit + grit + 0.4 * math.sin(2 * math.pi * 90 * t) * math.exp(-t * 30))
+    return out
+
+
+def breath(rng, breaths, length):
+    noise = Noise(rng, 1200)
+    out = []
+    period = length / breaths
+    for n in range(seconds(length)):
+        t = n / RATE
+        x = (t % period) / period
+        shape = math.sin(math.pi * min(1.0, x / 0.8)) ** 2 if x < 0.8 else 0.0
+        out.append(noise.next() * shape * (1 - 0.3 * t / length))
+    return out
+
+
+def groan(rng, length, start, end):
+    noise = Noise(rng, 800)
+    out, phase = [], 0.0
+    for n in range(seconds(length)):
+        t = n / RATE
+        f = start + (end - start) * (t / length)
+        phase += f / RATE
+        v = math.sin(2 * math.pi * phase) + 0.5 * math.sin(4 * math.pi * phase) + 0.3 * math.sin(6 * math.pi * phase)
+        v = math.tanh(v * 1.5) + 0.3 * noise.next()
+        out.append(v * envelope(n, 0.04, length * 0.5, length))
+    return out
+
+
+def drone(rng, length, freqs, wind):
+    noise = Noise(rng, 350)
+    out = []
+    for n in range(seconds(length)):
+        t = n / RATE
+        v = sum(math.sin(2 * math.pi * f * t + i) * (0.5 + 0.5 * math.sin(2 * math.pi * (0.07 + 0.05 * i) * t))
+                for i, f in enumerate(freqs))
+        v = v / len(freqs) + wind * noise.next() * (0.6 + 0.4 * math.sin(2 * math.pi * 0.13 * t))
+        out.append(v * envelope(n, 0.6, 0.6, length))
+    return out
+
+
+def whoosh(rng, length):
+    out = []
+    noise = Noise(rng, 200)
+    for n in range(seconds(length)):
+        t = n / RATE
+        noise.k = 1.0 - math.exp(-2.0 * math.pi * (200 + 2500 * math.sin(math.pi * t / length)) / RATE)
+        out.append(noise.next() * math.sin(math.pi * t / length))
+    return out
+
+
+def loop_music(rng, length):
+    """A slow, low drone that loops without a seam: every partial completes whole cycles."""
+    out = []
+    partials = [(55.0, 1.0), (82.5, 0.5), (110.0, 0.35), (164.8, 0.15)]
+    noise = Noise(rng, 250)
+    for n in range(seconds(length)):
+        t = n / RATE
+        v = 0.0
+        for f, a in partials:
+            cycles = round(f * length)
+            v += a * math.sin(2 * math.pi * cycles * t / length)
+        swell = 0.75 + 0.25 * math.sin(2 * math.pi * 2 * t / length)
+        out.append(v * swell + 0.08 * noise.next())
+    return out
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    rng = random.Random(20261223)
+    write("door_open", creak(rng, 1.3, 140))
+    write("door_close", thud(rng, 0.6, 70) + creak(rng, 0.3, 110))
+    write("door_locked", clicks(rng, [0.0, 0.07, 0.16, 0.24], 0.4, 5000))
+    write("door_unlock", clicks(rng, [0.0, 0.12], 0.35, 7000))
+    write("door_hit", thud(rng, 0.9, 50), gain=0.95)
+    write("get_item", chime(0.5, [880, 1320, 1760]), gain=0.5)
+    write("catch_and_carry", thud(rng, 0.25, 160), gain=0.5)
+    write("dialog", chime(0.9, [392, 587]), gain=0.45)
+    for i in range(4):
+        write("step_floor_%d" % (i + 1), step(rng, 0.22, 1800 + 300 * i, 0.15), gain=0.5)
+    for i in range(3):
+        write("step_terrain_%d" % (i + 1), step(rng, 0.28, 900 + 200 * i, 0.45), gain=0.45)
+    for i, (a, b) in enumerate([(220, 150), (190, 120), (240, 170)]):
+        write("pain_%d" % (i + 1), groan(rng, 0.45, a, b), gain=0.6)
+    write("death", groan(rng, 2.2, 160, 45), gain=0.7)
+    write("out_of_breath", breath(rng, 3, 2.4), gain=0.55)
+    write("first_aid", breath(rng, 1, 0.6) + chime(0.4, [660, 990]), gain=0.5)
+    write("shield", drone(rng, 1.0, [330, 495, 660], 0.05), gain=0.5)
+    for i, freqs in enumerate([[61, 92], [73, 110, 146], [55, 82.4], [65, 98, 131]]):
+        write("ambient_%d" % (i + 1), drone(rng, 3.5, freqs, 0.5), gain=0.5)
+    write("blackout", whoosh(rng, 1.4), gain=0.6)
+    write("music_drone", loop_music(rng, 16.0), gain=0.35)
+
+
+if __name__ == "__main__":
+    main()
