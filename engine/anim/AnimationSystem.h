@@ -27,6 +27,7 @@ private:
     World& world_;
     std::vector<Animation*> animations_;
     std::vector<Animator*> animators_;
+    bool stepping_ = false;
 };
 
 }  // namespace hm

@@ -21,7 +21,8 @@ public:
 
     // Applies every track's value at `time` (clip seconds).
     void Sample(float time);
-    // Calls the events with from < time <= to (from <= time when `includeFrom`), in order.
+    // Calls the events between `from` (excluded unless `includeFrom`) and `to` (included),
+    // in the order the playhead meets them: from > to is a span played backwards.
     // Stops early, returning false, as soon as `goOn` answers false after a call (the
     // event stopped or restarted the animation, or destroyed its object).
     bool FireEvents(float from, float to, bool includeFrom, const std::function<bool()>& goOn);

@@ -21,6 +21,9 @@ public:
     const std::shared_ptr<AnimationClip>& Clip() const { return clip_; }
 
     float Time() const { return time_; }
+    // Whole passes of a looping clip since the last jump (the Animator's normalised time
+    // counts them).
+    int Loops() const { return loops_; }
     // A jump: no events between the old time and the new one.
     void Jump(float time);
     void Restart() { Jump(0); }
@@ -39,6 +42,7 @@ private:
     std::shared_ptr<AnimationClip> clip_;
     std::optional<ClipBinding> binding_;
     float time_ = 0;
+    int loops_ = 0;
     bool fresh_ = true;
 };
 

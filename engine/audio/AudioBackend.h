@@ -32,8 +32,9 @@ public:
     virtual ~AudioBackend() = default;
     virtual const char* Name() const = 0;
 
-    // Starts `clip` at `offset` seconds; 0 when it cannot play. The clip must outlive the voice.
-    virtual Voice Start(const AudioClip& clip, double offset, const VoiceParams& params) = 0;
+    // Starts `clip` at `offset` seconds; 0 when it cannot play. The voice keeps the clip.
+    virtual Voice Start(const std::shared_ptr<const AudioClip>& clip, double offset,
+                        const VoiceParams& params) = 0;
     virtual void SetParams(Voice voice, const VoiceParams& params) = 0;
     virtual void SetPaused(Voice voice, bool paused) = 0;
     // Ends the voice and frees it.

@@ -1,0 +1,291 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace hm {
+
+HM_REGISTER_TYPE(Animator)
+
+using ParameterType = AnimatorController::ParameterType;
+using ConditionMode = AnimatorController::ConditionMode;
+
+namespace {
+
+const char* TypeName(ParameterType type) {
+    switch (type) {
+        case ParameterType::Bool:
+            return "bool";
+        case ParameterType::Int:
+            return "int";
+        case ParameterType::Float:
+            return "float";
+        case ParameterType::Trigger:
+            return "trigger";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void Animator::Reflect(TypeBuilder<Animator>& type) {
+    type.Describe("Runs an animator controller: parameters, states and transitions.");
+    type.Field("controller", &Animator::controller_, "The state machine (anim/<name>.controller)");
+    type.Field("speed", &Animator::speed_, "Multiplies scaled time for every state");
+    type.Property(
+        "state", [](const Animator& a) { return a.CurrentStateName(); }, "The current state");
+    type.Property(
+        "playback", [](const Animator& a) { return a.IsInPlayback(); }, "In playback mode: frozen");
+    type.OperationFn<std::string>(
+        "SetTrigger", [](Animator& a, const std::string& n) { a.SetTrigger(n); },
+        "Sets a trigger parameter");
+    type.OperationFn<std::string>(
+        "ResetTrigger", [](Animator& a, const std::string& n) { a.ResetTrigger(n); },
+        "Clears a trigger parameter");
+    type.OperationFn<std::string>(
+        "Play", [](Animator& a, const std::string& n) { a.Play(n); },
+        "Goes to the state of that name");
+    type.OperationFn(
+        "StartPlayback", [](Animator& a) { a.StartPlayback(); }, "Freezes the animator");
+    type.OperationFn(
+        "StopPlayback", [](Animator& a) { a.StopPlayback(); }, "Lets it run again");
+}
+
+Animator::~Animator() {
+    if (registered_) {
+        if (auto* system = GetWorld().TryService<AnimationSystem>()) system->Remove(*this);
+    }
+}
+
+void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
+    controller_ = std::move(controller);
+    Reset();
+}
+
+void Animator::Reset() {
+    running_ = controller_;
+    values_.clear();
+    state_ = -1;
+    if (!running_) {
+        playback_.SetClip(nullptr);
+        return;
+    }
+    for (const auto& p : running_->Parameters()) values_.push_back(p.defaultValue);
+    Enter(running_->DefaultState(), 0);
+}
+
+void Animator::Enter(int state, float normalizedTime) {
+    state_ = state;
+    const auto& s = running_->States()[static_cast<size_t>(state)];
+    playback_.SetClip(s.clip);
+    playback_.Jump(normalizedTime * (s.clip ? s.clip->Length() : 0.0f));
+    ++generation_;
+}
+
+void Animator::Awake() {
+    if (running_ != controller_) Reset();
+}
+
+void Animator::OnEnable() {
+    if (running_ != controller_) Reset();
+    if (auto* system = GetWorld().TryService<AnimationSystem>()) {
+        system->Add(*this);
+        registered_ = true;
+    }
+}
+
+void Animator::OnDisable() {
+    if (registered_) {
+        if (auto* system = GetWorld().TryService<AnimationSystem>()) system->Remove(*this);
+        registered_ = false;
+    }
+}
+
+int Animator::Parameter(std::string_view name, ParameterType type, bool report) const {
+    const auto& controller = running_ == controller_ ? running_ : controller_;
+    const int index = controller ? controller->FindParameter(name) : -1;
+    const bool fits =
+        index >= 0 && controller->Parameters()[static_cast<size_t>(index)].type == type;
+    if (fits) return index;
+    if (report && controller) {
+        const std::string key = std::string(TypeName(type)) + " " + std::string(name);
+        if (std::find(reported_.begin(), reported_.end(), key) == reported_.end()) {
+            reported_.push_back(key);
+            Log::Warning("Animator on '" + Owner().Path() + "': no " + TypeName(type) +
+                         " parameter '" + std::string(name) + "' in " + controller->AssetPath());
+        }
+    }
+    return -1;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    if (running_ != controller_) Reset();
+    const int i = Parameter(name, ParameterType::Bool, true);
+    if (i >= 0) values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+    if (running_ != controller_) Reset();
+    const int i = Parameter(name, ParameterType::Int, true);
+    if (i >= 0) values_[static_cast<size_t>(i)] = static_cast<float>(value);
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (running_ != controller_) Reset();
+    const int i = Parameter(name, ParameterType::Float, true);
+    if (i >= 0) values_[static_cast<size_t>(i)] = value;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (running_ != controller_) Reset();
+    const int i = Parameter(name, ParameterType::Trigger, true);
+    if (i >= 0) values_[static_cast<size_t>(i)] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (running_ != controller_) Reset();
+    const int i = Parameter(name, ParameterType::Trigger, true);
+    if (i >= 0) values_[static_cast<size_t>(i)] = 0;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const int i = Parameter(name, ParameterType::Float, true);
+    if (i < 0) return 0;
+    if (running_ != controller_)
+        return controller_->Parameters()[static_cast<size_t>(i)].defaultValue;
+    return values_[static_cast<size_t>(i)];
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const int i = Parameter(name, ParameterType::Bool, true);
+    if (i < 0) return false;
+    if (running_ != controller_)
+        return controller_->Parameters()[static_cast<size_t>(i)].defaultValue != 0;
+    return values_[static_cast<size_t>(i)] != 0;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    const int i = Parameter(name, ParameterType::Int, true);
+    if (i < 0) return 0;
+    const float v = running_ != controller_
+                        ? controller_->Parameters()[static_cast<size_t>(i)].defaultValue
+                        : values_[static_cast<size_t>(i)];
+    return static_cast<int>(std::lround(v));
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    const int i = Parameter(name, ParameterType::Trigger, true);
+    return i >= 0 && running_ == controller_ && values_[static_cast<size_t>(i)] != 0;
+}
+
+const std::string& Animator::CurrentStateName() const {
+    static const std::string kNone;
+    if (!running_ || state_ < 0) return kNone;
+    return running_->States()[static_cast<size_t>(state_)].name;
+}
+
+uint32_t Animator::CurrentStateHash() const {
+    if (!running_ || state_ < 0) return 0;
+    return running_->States()[static_cast<size_t>(state_)].hash;
+}
+
+bool Animator::IsInState(std::string_view name) const {
+    return CurrentStateName() == name && state_ >= 0;
+}
+
+float Animator::CurrentStateNormalizedTime() const {
+    const auto& clip = playback_.Clip();
+    if (!clip || clip->Length() <= 0) return state_ >= 0 ? 1.0f : 0.0f;
+    return playback_.Loops() + playback_.Time() / clip->Length();
+}
+
+bool Animator::Play(std::string_view stateName, float normalizedTime) {
+    if (running_ != controller_) Reset();
+    const int s = running_ ? running_->FindState(stateName) : -1;
+    if (s < 0) {
+        Log::Warning("Animator on '" + Owner().Path() + "': no state '" + std::string(stateName) +
+                     "'");
+        return false;
+    }
+    Enter(s, normalizedTime);
+    return true;
+}
+
+void Animator::StartPlayback() {
+    playbackMode_ = true;
+}
+void Animator::StopPlayback() {
+    playbackMode_ = false;
+}
+
+bool Animator::Holds(const AnimatorController::Transition& t) const {
+    if (t.hasExitTime && CurrentStateNormalizedTime() < t.exitTime) return false;
+    for (const auto& c : t.conditions) {
+        const float v = values_[static_cast<size_t>(c.parameter)];
+        bool ok = false;
+        switch (c.mode) {
+            case ConditionMode::If:
+                ok = v != 0;
+                break;
+            case ConditionMode::IfNot:
+                ok = v == 0;
+                break;
+            case ConditionMode::Greater:
+                ok = v > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = v < c.threshold;
+                break;
+            case ConditionMode::Equals:
+                ok = std::lround(v) == std::lround(c.threshold);
+                break;
+            case ConditionMode::NotEquals:
+                ok = std::lround(v) != std::lround(c.threshold);
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Animator::TryTransitions() {
+    const auto& transitions = running_->Transitions();
+    // Transitions from any state are tried first, then those of the current state.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& t : transitions) {
+            if (pass == 0 ? t.from != -1 : t.from != state_) continue;
+            if (t.from == -1 && t.to == state_ && !t.canTransitionToSelf) continue;
+            if (!Holds(t)) continue;
+            for (const auto& c : t.conditions) {
+                const auto& p = running_->Parameters()[static_cast<size_t>(c.parameter)];
+                if (p.type == ParameterType::Trigger) values_[static_cast<size_t>(c.parameter)] = 0;
+            }
+            Enter(t.to, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Animator::Step(float deltaTime) {
+    if (running_ != controller_) Reset();
+    if (!running_ || state_ < 0 || playbackMode_) return;
+    const auto& state = running_->States()[static_cast<size_t>(state_)];
+    const uint64_t generation = generation_;
+    const auto goOn = [this, generation] { return generation_ == generation && registered_; };
+    const auto result = playback_.Step(Owner(), deltaTime * speed_ * state.speed, state.wrap, goOn);
+    if (result == ClipPlayback::Result::Interrupted || !registered_) return;
+    if (TryTransitions()) {
+        // The new state shows its first frame now.
+        const auto& next = running_->States()[static_cast<size_t>(state_)];
+        const uint64_t entered = generation_;
+        playback_.Step(Owner(), 0, next.wrap,
+                       [this, entered] { return generation_ == entered && registered_; });
+    }
+}
+
+}  // namespace hm
