@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/data/TypeBuilder.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Component.h"
+
+namespace game {
+
+// Shows its target while the player is inside (and hides it before the first frame).
+class TriggerIn : public hm::Component {
+public:
+    hm::Ref<hm::SceneObject> Target;
+
+    void Start() override;
+    void OnTriggerEnter(hm::Collider& other) override;
+    void OnTriggerExit(hm::Collider& other) override;
+
+    static void Reflect(hm::TypeBuilder<TriggerIn>& type);
+};
+
+}  // namespace game
