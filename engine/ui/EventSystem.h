@@ -65,12 +65,12 @@ public:
 private:
     struct PointerState {
         PointerEventData data;
-        Ref<SceneObject> press, rawPress, drag, enter, current;
+        Ref<SceneObject> press, rawPress, drag, enter, current, lastClick;
         Vec2 lastEventPosition{0, 0};
         bool held = false;
         bool seen = false;
     };
-    void ProcessPointer(PointerState& p, Vec2 position, bool pressed, bool released, bool present);
+    void ProcessPointer(PointerState& p, Vec2 position, bool pressed, bool released, bool hovers);
     void Press(PointerState& p);
     void Release(PointerState& p);
     void Move(PointerState& p);
@@ -85,6 +85,7 @@ private:
     std::map<int, PointerState> pointers_;
     Ref<SceneObject> selected_;
     bool anyOnUi_ = false;
+    bool selecting_ = false;
     MoveDirection heldDir_ = MoveDirection::None;
     double nextRepeat_ = 0;
 };

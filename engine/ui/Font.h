@@ -16,7 +16,7 @@ namespace hm {
 // overlay draws from. Sizes are pixels per em.
 class Font : public Asset {
 public:
-    static constexpr int kPageSize = 1024;    // pixels, square
+    static constexpr int kPageSize = 1024;     // pixels, square
     static constexpr int kMaxPixelSize = 256;  // larger requests are drawn at this size
 
     Font();

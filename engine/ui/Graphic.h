@@ -15,9 +15,9 @@ class UISystem;
 // What a graphic needs while it adds its geometry to the overlay.
 struct GraphicDrawContext {
     ScreenDrawList& list;
-    UISystem* ui = nullptr;    // null in a world without the UI system
-    float screenHeight = 0;    // pixels; the overlay counts from the top
-    float groupAlpha = 1;      // canvas groups above the graphic
+    UISystem* ui = nullptr;  // null in a world without the UI system
+    float screenHeight = 0;  // pixels; the overlay counts from the top
+    float groupAlpha = 1;    // canvas groups above the graphic
 
     // A world (screen, from the bottom left) point in overlay pixels (from the top left).
     Vec2 ToOverlay(Vec3 world) const { return {world.x, screenHeight - world.y}; }

@@ -36,9 +36,9 @@ struct PointerEventData {
     bool dragging = false;
     // Still a click if it comes up on the press object.
     bool eligibleForClick = false;
-    int clickCount = 0;        // 2 for the second of a quick double click
-    double clickTime = 0;      // unscaled seconds of the last click
-    bool used = false;         // a handler may mark it
+    int clickCount = 0;    // 2 for the second of a quick double click
+    double clickTime = 0;  // unscaled seconds of the last click
+    bool used = false;     // a handler may mark it
     void Use() { used = true; }
     bool IsMouse() const { return pointerId < 0; }
 };

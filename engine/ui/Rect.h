@@ -21,7 +21,9 @@ struct Rect {
     float XMax() const { return x + width; }
     float YMax() const { return y + height; }
     // Edges count as inside.
-    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
     bool operator==(const Rect&) const = default;
 };
 

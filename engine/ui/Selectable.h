@@ -97,8 +97,8 @@ private:
     int hoverPointers_ = 0;
 };
 
-inline constexpr const char* kNavigationModeNames[] = {"none", "horizontal", "vertical", "automatic",
-                                                       "explicit"};
+inline constexpr const char* kNavigationModeNames[] = {"none", "horizontal", "vertical",
+                                                       "automatic", "explicit"};
 template <>
 struct EnumNames<Navigation::Mode> {
     static constexpr const char* const* names = kNavigationModeNames;

@@ -46,8 +46,12 @@ private:
     void Set(float value, bool notify);
     void SetFromPointer(Vec2 screenPoint);
     RectTransform* ClickArea() const;
-    bool Horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }
-    bool Reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    bool Horizontal() const {
+        return direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    }
+    bool Reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
     void UpdateVisuals();
 
     float value_ = 0;

@@ -40,13 +40,23 @@ public:
     void Draw(GraphicDrawContext& context) override;
 
 private:
+    // What the current layout was built from; a change of any of it lays out again.
+    struct Key {
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        Vec2 box{0, 0};
+        float scale = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        float lineSpacing = 0;
+        bool wrap = false;
+        bool bestFit = false;
+        int minSize = 0, maxSize = 0;
+        bool operator==(const Key&) const = default;
+    };
+
     TextLayout layout_;
-    std::string laidText_;
-    Font* laidFont_ = nullptr;
-    size_t laidPages_ = 0;
-    TextLayout::Settings laidSettings_{};
-    bool laidBestFit_ = false;
-    int laidMin_ = 0, laidMax_ = 0, laidSize_ = 0;
+    Key key_;
     bool valid_ = false;
     mutable std::shared_ptr<Font> defaultFont_;
 };

@@ -36,7 +36,7 @@ private:
 
     bool isOn_ = true;
     Ref<ToggleGroup> group_;
-    ToggleGroup* registeredIn_ = nullptr;
+    Ref<ToggleGroup> registeredIn_;
 };
 
 }  // namespace hm

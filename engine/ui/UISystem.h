@@ -26,6 +26,7 @@ public:
     ~UISystem() override;
 
     EventSystem& Events() { return events_; }
+    const EventSystem& Events() const { return events_; }
     ScreenDrawList& Overlay();
     void SetOverlay(ScreenDrawList* overlay) { overlay_ = overlay; }
 
