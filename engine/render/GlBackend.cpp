@@ -1,11 +1,602 @@
+#include "engine/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/GlProgramCache.h"
+#include "engine/render/GlResourceCache.h"
 #include "engine/render/GlSurface.h"
-#include "engine/render/RenderBackend.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenDrawList.h"
 
 namespace hm {
+namespace {
 
-std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface&, std::string& error) {
-    error = "the GL back end is not in this build yet";
-    return nullptr;
+constexpr int kTextureUnits = 15;  // unit 15 is the resource cache's for uploads
+
+std::shared_ptr<Mesh> MakeBlitQuad() {
+    auto m = std::make_shared<Mesh>();
+    m->positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    m->normals.assign(4, Vec3(0, 0, -1));
+    m->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    m->indices = {0, 1, 2, 0, 2, 3};
+    m->MarkChanged();
+    return m;
+}
+
+GLenum DepthFunc(DepthTest t) {
+    switch (t) {
+        case DepthTest::Less:
+            return GL_LESS;
+        case DepthTest::LessEqual:
+            return GL_LEQUAL;
+        case DepthTest::Always:
+            return GL_ALWAYS;
+    }
+    return GL_LEQUAL;
+}
+
+bool IsSampler(GLenum type) {
+    return type == GL_SAMPLER_2D;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface& surface, std::string& error) {
+    auto backend = std::make_unique<GlBackend>(surface);
+    if (!backend->Init(error)) return nullptr;
+    return backend;
+}
+
+GlBackend::GlBackend(GlSurface& surface)
+    : surface_(surface), context_(std::make_shared<GlContextToken>()) {}
+
+bool GlBackend::Init(std::string& error) {
+    surface_.MakeCurrent();
+    if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
+        error = "OpenGL 3.3 is needed, the context offers " +
+                std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return false;
+    }
+    resources_ = std::make_unique<GlResourceCache>(context_);
+    programs_ = std::make_unique<GlProgramCache>(context_);
+    errorShader_ = Shader::Find("Hidden/InternalError");
+    blitShader_ = Shader::Find("Hidden/BlitCopy");
+    overlayShader_ = Shader::Find("Hidden/Overlay");
+    if (!blitShader_ || !overlayShader_) {
+        error = "the engine's shaders Hidden/BlitCopy and Hidden/Overlay are missing";
+        return false;
+    }
+    blitQuad_ = MakeBlitQuad();
+    glGenVertexArrays(1, &overlayVao_);
+    glGenBuffers(1, &overlayVertices_);
+    glGenBuffers(1, &overlayIndices_);
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndices_);
+    const GLsizei stride = sizeof(ScreenVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, color)));
+    glBindVertexArray(0);
+    // Our meshes wind clockwise seen from the front (see Mesh).
+    glFrontFace(GL_CW);
+    ResetBindings();
+    const Vec2 size = surface_.DrawableSize();
+    MakeScreenTargets(static_cast<int>(size.x), static_cast<int>(size.y), 0);
+    return true;
+}
+
+GlBackend::~GlBackend() {
+    surface_.MakeCurrent();
+    FreeScreenTargets();
+    if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
+    const GLuint buffers[] = {overlayVertices_, overlayIndices_};
+    glDeleteBuffers(2, buffers);
+    // Programs, meshes and textures made here still hang off shared assets; they are freed
+    // with the context and must not be deleted through a later one.
+    blitQuad_.reset();
+    resources_.reset();
+    context_->alive = false;
+}
+
+Vec2 GlBackend::ScreenSize() const {
+    return surface_.DrawableSize();
+}
+
+void GlBackend::ResetBindings() {
+    boundProgram_ = 0;
+    currentProgram_ = nullptr;
+    currentMaterial_ = nullptr;
+    boundVao_ = 0;
+    std::fill(std::begin(boundTextures_), std::end(boundTextures_), 0u);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    state_ = DrawState{};
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::FreeScreenTargets() {
+    const GLuint framebuffers[] = {screenFramebuffer_, msaaFramebuffer_};
+    const GLuint renderbuffers[] = {hiddenColor_, hiddenDepth_, msaaColor_, msaaDepth_};
+    glDeleteFramebuffers(2, framebuffers);
+    glDeleteRenderbuffers(4, renderbuffers);
+    screenFramebuffer_ = msaaFramebuffer_ = hiddenColor_ = hiddenDepth_ = msaaColor_ = msaaDepth_ =
+        0;
+}
+
+void GlBackend::MakeScreenTargets(int width, int height, int samples) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
+    if (width == screenWidth_ && height == screenHeight_ && samples == screenSamples_ &&
+        (screenFramebuffer_ || !surface_.IsHidden())) {
+        return;
+    }
+    FreeScreenTargets();
+    screenWidth_ = width;
+    screenHeight_ = height;
+    screenSamples_ = samples;
+    if (surface_.IsHidden()) {
+        glGenFramebuffers(1, &screenFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+        hiddenColor_ = GlResourceCache::MakeRenderbuffer(GL_RGBA8, width, height, 1);
+        hiddenDepth_ = GlResourceCache::MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, 1);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  hiddenColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  hiddenDepth_);
+    }
+    if (samples > 1) {
+        glGenFramebuffers(1, &msaaFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+        msaaColor_ = GlResourceCache::MakeRenderbuffer(GL_RGBA8, width, height, samples);
+        msaaDepth_ =
+            GlResourceCache::MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, samples);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlBackend::BeginFrame(int antiAliasing, RenderStats& stats) {
+    stats_ = &stats;
+    surface_.MakeCurrent();
+    const Vec2 size = surface_.DrawableSize();
+    MakeScreenTargets(static_cast<int>(size.x), static_cast<int>(size.y), antiAliasing);
+    ResetBindings();
+    // A frame without cameras still shows black, not what was there before.
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+    glViewport(0, 0, screenWidth_, screenHeight_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    resolved_ = false;
+}
+
+void GlBackend::ResolveScreen() {
+    if (resolved_) return;
+    resolved_ = true;
+    if (!msaaFramebuffer_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFramebuffer_);
+    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+}
+
+void GlBackend::UseProgram(GlProgram* program) {
+    if (program == currentProgram_) return;
+    currentProgram_ = program;
+    currentMaterial_ = nullptr;
+    glUseProgram(program->id);
+    ++stats_->programBinds;
+    ++stats_->stateChanges;
+}
+
+void GlBackend::BindTexture(int unit, GLuint name) {
+    if (unit < 0 || unit >= kTextureUnits || boundTextures_[unit] == name) return;
+    boundTextures_[unit] = name;
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, name);
+    ++stats_->textureBinds;
+    ++stats_->stateChanges;
+}
+
+void GlBackend::BindVertexArray(GLuint vao) {
+    if (vao == boundVao_) return;
+    boundVao_ = vao;
+    glBindVertexArray(vao);
+    ++stats_->meshBinds;
+    ++stats_->stateChanges;
+}
+
+void GlBackend::Apply(const DrawState& s) {
+    if (s.blend != state_.blend) {
+        if (s.blend == BlendMode::Off) {
+            glDisable(GL_BLEND);
+        } else {
+            if (state_.blend == BlendMode::Off) glEnable(GL_BLEND);
+            switch (s.blend) {
+                case BlendMode::Alpha:
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                        GL_ONE_MINUS_SRC_ALPHA);
+                    break;
+                case BlendMode::Additive:
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                    break;
+                case BlendMode::Premultiplied:
+                    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                    break;
+                case BlendMode::Off:
+                    break;
+            }
+        }
+    }
+    if (s.depthTest != state_.depthTest)
+        s.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    if (s.depthWrite != state_.depthWrite) glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    if (s.depthFunc != state_.depthFunc) glDepthFunc(DepthFunc(s.depthFunc));
+    if (s.cull != state_.cull) {
+        if (s.cull == CullMode::Off) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            if (state_.cull == CullMode::Off) glEnable(GL_CULL_FACE);
+            glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        }
+    }
+    if (s.mirrored != state_.mirrored) glFrontFace(s.mirrored ? GL_CCW : GL_CW);
+    state_ = s;
+}
+
+void GlBackend::SetViewUniforms(GlProgram& p, const ViewData& view) {
+    if (p.viewStamp == viewStamp_) return;
+    p.viewStamp = viewStamp_;
+    const GlEngineUniforms& u = p.engine;
+    const Mat4 vp = view.projection * view.view;
+    if (u.matrixVP >= 0) glUniformMatrix4fv(u.matrixVP, 1, GL_FALSE, glm::value_ptr(vp));
+    if (u.matrixV >= 0) glUniformMatrix4fv(u.matrixV, 1, GL_FALSE, glm::value_ptr(view.view));
+    if (u.matrixP >= 0) glUniformMatrix4fv(u.matrixP, 1, GL_FALSE, glm::value_ptr(view.projection));
+    if (u.cameraPosition >= 0)
+        glUniform3f(u.cameraPosition, view.position.x, view.position.y, view.position.z);
+    if (u.time >= 0) glUniform4f(u.time, view.time / 20, view.time, view.time * 2, view.time * 3);
+    const float w = std::max(1.0f, view.viewport.z), h = std::max(1.0f, view.viewport.w);
+    if (u.screenParams >= 0) glUniform4f(u.screenParams, w, h, 1 + 1 / w, 1 + 1 / h);
+    if (const RenderSettings* s = view.settings) {
+        if (u.ambient >= 0)
+            glUniform4f(u.ambient, s->ambientLight.r, s->ambientLight.g, s->ambientLight.b,
+                        s->ambientLight.a);
+        if (u.fogColor >= 0)
+            glUniform4f(u.fogColor, s->fogColor.r, s->fogColor.g, s->fogColor.b, s->fogColor.a);
+        // x: 0 off, 1 linear, 2 exponential, 3 exponential squared.
+        const float mode = s->fog ? static_cast<float>(static_cast<int>(s->fogMode) + 1) : 0.0f;
+        if (u.fogParams >= 0)
+            glUniform4f(u.fogParams, mode, s->fogDensity, s->fogStartDistance, s->fogEndDistance);
+    }
+}
+
+void GlBackend::SetMaterial(GlProgram& p, const Material* material, const Texture* mainTexture) {
+    if (material && (p.materialId != material->Id() || p.materialVersion != material->Version())) {
+        p.materialId = material->Id();
+        p.materialVersion = material->Version();
+        for (const Material::Property& prop : material->Properties()) {
+            if (prop.kind == Material::Kind::Texture) continue;
+            const GLint loc = p.Location(prop.name);
+            if (loc < 0) continue;
+            const Vec4& v = prop.value;
+            switch (p.uniformTypes[prop.name]) {
+                case GL_FLOAT:
+                    glUniform1f(loc, v.x);
+                    break;
+                case GL_FLOAT_VEC2:
+                    glUniform2f(loc, v.x, v.y);
+                    break;
+                case GL_FLOAT_VEC3:
+                    glUniform3f(loc, v.x, v.y, v.z);
+                    break;
+                case GL_FLOAT_VEC4:
+                    glUniform4f(loc, v.x, v.y, v.z, v.w);
+                    break;
+                case GL_INT:
+                    glUniform1i(loc, static_cast<GLint>(v.x));
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    if (!material) p.materialId = 0;
+    // Samplers take units in the order the program lists them.
+    int unit = 0;
+    for (const auto& [name, type] : p.uniformTypes) {
+        if (!IsSampler(type) || unit >= kTextureUnits) continue;
+        const Texture* t = nullptr;
+        if (name == "_MainTex" && mainTexture)
+            t = mainTexture;
+        else if (material)
+            t = material->GetTexture(name).get();
+        const GLint loc = p.Location(name);
+        glUniform1i(loc, unit);
+        BindTexture(unit, resources_->TextureName(t));
+        if (name == "_MainTex" && p.engine.mainTexTexelSize >= 0 && t) {
+            const float tw = static_cast<float>(std::max(1, t->Width())),
+                        th = static_cast<float>(std::max(1, t->Height()));
+            glUniform4f(p.engine.mainTexTexelSize, 1 / tw, 1 / th, tw, th);
+        }
+        ++unit;
+    }
+}
+
+void GlBackend::SetLights(GlProgram& p, const DrawItem& item,
+                          const std::vector<LightData>& lights) {
+    const GlEngineUniforms& u = p.engine;
+    if (u.lightCount < 0) return;
+    float position[16] = {}, color[16] = {}, spot[16] = {}, range[16] = {};
+    for (int i = 0; i < item.lightCount; ++i) {
+        const LightData& l = lights[item.lights[i]];
+        const bool directional = l.type == 2;
+        // Directional lights give the direction towards the light in xyz and w = 0.
+        const Vec3 pos = directional ? -l.direction : l.position;
+        position[i * 4 + 0] = pos.x;
+        position[i * 4 + 1] = pos.y;
+        position[i * 4 + 2] = pos.z;
+        position[i * 4 + 3] = directional ? 0.0f : 1.0f;
+        color[i * 4 + 0] = l.color.x;
+        color[i * 4 + 1] = l.color.y;
+        color[i * 4 + 2] = l.color.z;
+        color[i * 4 + 3] = 1;
+        spot[i * 4 + 0] = l.direction.x;
+        spot[i * 4 + 1] = l.direction.y;
+        spot[i * 4 + 2] = l.direction.z;
+        spot[i * 4 + 3] = l.spotCos;
+        range[i * 4 + 0] = l.range;
+    }
+    glUniform1i(u.lightCount, item.lightCount);
+    if (u.lightPosition >= 0) glUniform4fv(u.lightPosition, 4, position);
+    if (u.lightColor >= 0) glUniform4fv(u.lightColor, 4, color);
+    if (u.lightSpot >= 0) glUniform4fv(u.lightSpot, 4, spot);
+    if (u.lightRange >= 0) glUniform4fv(u.lightRange, 4, range);
+}
+
+GlProgram* GlBackend::ProgramFor(const Shader* shader, int pass, const Material* material) {
+    GlProgram* p = shader ? programs_->Get(*shader, pass, material) : nullptr;
+    if (!p && errorShader_ && shader != errorShader_.get())
+        p = programs_->Get(*errorShader_, 0, nullptr);
+    return p;
+}
+
+void GlBackend::Draw(const ViewData& view, const DrawItem& item) {
+    const Shader* shader = item.material->GetShader().get();
+    GlProgram* p = ProgramFor(shader, 0, item.material);
+    if (!p) return;
+    const bool fallback = !shader || shader->broken;
+    const Shader& used = fallback ? *errorShader_ : *shader;
+    bool uploaded = false;
+    const GlMesh* mesh = resources_->MeshFor(*item.mesh, &uploaded);
+    if (uploaded) boundVao_ = 0;  // the upload bound its vertex array behind our back
+    UseProgram(p);
+    SetViewUniforms(*p, view);
+    const Material* material = fallback ? nullptr : item.material;
+    if (material != currentMaterial_ || !material) {
+        currentMaterial_ = material;
+        ++stats_->materialBinds;
+        ++stats_->stateChanges;
+        SetMaterial(*p, material, nullptr);
+    }
+    BindVertexArray(mesh->vao);
+    DrawState s;
+    s.blend = used.Blend();
+    s.depthWrite = used.ZWrite();
+    s.depthFunc = used.ZTest();
+    s.depthTest = true;
+    s.cull = used.Cull();
+    s.mirrored = glm::determinant(glm::mat3(item.model)) < 0;
+    Apply(s);
+    if (p->engine.objectToWorld >= 0)
+        glUniformMatrix4fv(p->engine.objectToWorld, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (p->engine.normalMatrix >= 0) {
+        const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+        glUniformMatrix3fv(p->engine.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    }
+    if (view.lights) SetLights(*p, item, *view.lights);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_->drawCalls;
+    stats_->triangles += mesh->indexCount / 3;
+}
+
+void GlBackend::DrawView(const ViewData& view) {
+    GlRenderTarget* target = view.target ? resources_->TargetFor(*view.target) : nullptr;
+    GLuint framebuffer = SceneFramebuffer();
+    int width = screenWidth_, height = screenHeight_;
+    if (target) {
+        framebuffer = target->samples > 1 ? target->msaaFramebuffer : target->framebuffer;
+        width = target->width;
+        height = target->height;
+    } else {
+        resolved_ = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const int x = std::clamp(static_cast<int>(std::lround(view.viewport.x)), 0, width);
+    const int y = std::clamp(static_cast<int>(std::lround(view.viewport.y)), 0, height);
+    const int w = std::clamp(static_cast<int>(std::lround(view.viewport.z)), 0, width - x);
+    const int h = std::clamp(static_cast<int>(std::lround(view.viewport.w)), 0, height - y);
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    GLbitfield clear = 0;
+    if (view.clearColor) {
+        glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (view.clearDepth) {
+        if (!state_.depthWrite) {
+            glDepthMask(GL_TRUE);
+            state_.depthWrite = true;
+        }
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glClear(clear);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ++viewStamp_;
+    if (view.items) {
+        for (const DrawItem& item : *view.items) Draw(view, item);
+    }
+    if (target && target->samples > 1) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->msaaFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+}
+
+void GlBackend::Blit(const Texture* source, RenderTexture* destination, const Material* material,
+                     int pass) {
+    const Shader* shader =
+        material && material->GetShader() ? material->GetShader().get() : blitShader_.get();
+    GlProgram* p = shader ? programs_->Get(*shader, pass, material) : nullptr;
+    if (!p) return;
+    int width = screenWidth_, height = screenHeight_;
+    if (destination) {
+        GlRenderTarget* target = resources_->TargetFor(*destination);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+        width = target->width;
+        height = target->height;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+        resolved_ = false;
+    }
+    glViewport(0, 0, width, height);
+    bool uploaded = false;
+    const GlMesh* quad = resources_->MeshFor(*blitQuad_, &uploaded);
+    if (uploaded) boundVao_ = 0;
+    UseProgram(p);
+    currentMaterial_ = nullptr;  // the source replaced its main texture
+    ++stats_->materialBinds;
+    ++stats_->stateChanges;
+    SetMaterial(*p, material, source ? source : nullptr);
+    p->materialId = 0;
+    if (p->engine.time >= 0) glUniform4f(p->engine.time, 0, 0, 0, 0);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (p->engine.screenParams >= 0)
+        glUniform4f(p->engine.screenParams, w, h, 1 + 1 / w, 1 + 1 / h);
+    p->viewStamp = 0;
+    BindVertexArray(quad->vao);
+    DrawState s;
+    s.blend = shader->Blend();
+    s.depthTest = false;
+    s.depthWrite = false;
+    s.cull = CullMode::Off;
+    Apply(s);
+    glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_->drawCalls;
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+}
+
+void GlBackend::DrawOverlay(const ScreenDrawList& list) {
+    ResolveScreen();
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    if (list.Commands().empty()) return;
+    GlProgram* p = programs_->Get(*overlayShader_, 0, nullptr);
+    if (!p) return;
+    glViewport(0, 0, screenWidth_, screenHeight_);
+    UseProgram(p);
+    const GLint screen = p->Location("hm_OverlaySize");
+    if (screen >= 0)
+        glUniform2f(screen, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+    const GLint sampler = p->Location("_MainTex");
+    if (sampler >= 0) glUniform1i(sampler, 0);
+    BindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(ScreenVertex)),
+                 list.Vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.Indices().size() * sizeof(uint32_t)),
+                 list.Indices().data(), GL_STREAM_DRAW);
+    DrawState s;
+    s.blend = BlendMode::Alpha;
+    s.depthTest = false;
+    s.depthWrite = false;
+    s.cull = CullMode::Off;
+    Apply(s);
+    for (const ScreenDrawCommand& c : list.Commands()) {
+        if (c.indexCount == 0) continue;
+        const bool clipped = c.clip.z >= 0 && c.clip.w >= 0;
+        if (clipped) {
+            // Clip rectangles count from the top; GL's scissor from the bottom.
+            const int x = static_cast<int>(std::floor(c.clip.x));
+            const int y = static_cast<int>(
+                std::floor(static_cast<float>(screenHeight_) - c.clip.y - c.clip.w));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, static_cast<GLsizei>(std::ceil(c.clip.z)),
+                      static_cast<GLsizei>(std::ceil(c.clip.w)));
+        }
+        BindTexture(0, resources_->TextureName(c.texture));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+        if (clipped) glDisable(GL_SCISSOR_TEST);
+        ++stats_->drawCalls;
+    }
+}
+
+bool GlBackend::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
+    ResolveScreen();
+    width = screenWidth_;
+    height = screenHeight_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFramebuffer_);
+    if (!screenFramebuffer_) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+        std::memcpy(rgba.data() + y * row, raw.data() + (static_cast<size_t>(height) - 1 - y) * row,
+                    row);
+    }
+    // The picture is opaque, whatever blending left in the alpha channel.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlBackend::Present() {
+    ResolveScreen();
+    if (!surface_.IsHidden())
+        surface_.SwapBuffers();
+    else
+        glFlush();
+    stats_ = &scratchStats_;
 }
 
 }  // namespace hm

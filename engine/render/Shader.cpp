@@ -52,6 +52,16 @@ std::vector<std::string> Words(const std::string& line) {
     return w;
 }
 
+bool HasIncludeLine(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> w = Words(line);
+        if (!w.empty() && w[0] == "#include") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Shader::Shader() : id_(nextShaderId++) {}
@@ -217,7 +227,7 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
             std::string incText;
             if (!ReadTextFile(incFile, incText))
                 return fail("cannot read include " + incFile.string());
-            if (incText.find("#include") != std::string::npos) {
+            if (HasIncludeLine(incText)) {
                 return fail(incFile.string() + " includes another file; includes do not nest");
             }
             const size_t part = parts_.size();

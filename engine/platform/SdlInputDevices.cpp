@@ -1,0 +1,138 @@
+#include "engine/platform/SdlInputDevices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hm {
+
+void SdlInputDevices::SetMetrics(Vec2 windowPoints, Vec2 drawablePixels) {
+    window_ = glm::max(windowPoints, Vec2(1, 1));
+    drawable_ = glm::max(drawablePixels, Vec2(1, 1));
+}
+
+Vec2 SdlInputDevices::Scale() const {
+    return drawable_ / window_;
+}
+
+bool SdlInputDevices::StartRecording(const std::filesystem::path& file, std::string& error) {
+    auto recorder = std::make_unique<InputRecorder>();
+    if (!recorder->Open(file, error)) return false;
+    recorder_ = std::move(recorder);
+    return true;
+}
+
+void SdlInputDevices::BeginFrame(Input& input, double time) {
+    input_ = &input;
+    time_ = time;
+    input.SetScreenSize(drawable_);
+}
+
+void SdlInputDevices::EndFrame() {
+    if (recorder_) recorder_->Flush();
+}
+
+void SdlInputDevices::Record(InputScript::Event e) {
+    if (!recorder_) return;
+    e.time = time_;
+    recorder_->Record(e);
+}
+
+void SdlInputDevices::Key(const std::string& name, bool down) {
+    if (!input_ || name.empty()) return;
+    input_->SetKey(name, down);
+    InputScript::Event e;
+    e.kind = InputScript::Event::Kind::Key;
+    e.name = name;
+    e.down = down;
+    Record(e);
+}
+
+void SdlInputDevices::MouseMotion(Vec2 position, Vec2 motion, bool relative) {
+    if (!input_) return;
+    const Vec2 s = Scale();
+    InputScript::Event e;
+    if (relative) {
+        // The cursor is locked: only the motion counts (y up for the input).
+        const Vec2 d = motion * s;
+        input_->MoveMouse(Vec2(d.x, -d.y));
+        e.kind = InputScript::Event::Kind::MouseMove;
+        e.vec = d;
+    } else {
+        const Vec2 p = position * s;
+        input_->SetMousePosition(Vec2(p.x, drawable_.y - p.y));
+        e.kind = InputScript::Event::Kind::MousePosition;
+        e.vec = p;
+    }
+    Record(e);
+}
+
+void SdlInputDevices::MouseButton(int sdlButton, bool down) {
+    if (!input_) return;
+    const int button = sdlButton == 1 ? 0 : sdlButton == 3 ? 1 : sdlButton == 2 ? 2 : -1;
+    if (button < 0) return;
+    input_->SetMouseButton(button, down);
+    InputScript::Event e;
+    e.kind = InputScript::Event::Kind::MouseButton;
+    e.id = button;
+    e.down = down;
+    Record(e);
+}
+
+void SdlInputDevices::Finger(int64_t sdlFingerId, TouchPhase phase, Vec2 normalized) {
+    if (!input_) return;
+    auto it = fingers_.find(sdlFingerId);
+    if (it == fingers_.end()) {
+        if (phase != TouchPhase::Began) return;  // a finger that went down before we looked
+        // The smallest id not held by another finger, from 0, as phones number them.
+        int id = 0;
+        while (std::any_of(fingers_.begin(), fingers_.end(),
+                           [id](const auto& f) { return f.second == id; }))
+            ++id;
+        it = fingers_.emplace(sdlFingerId, id).first;
+    }
+    const int id = it->second;
+    const Vec2 top = glm::clamp(normalized, Vec2(0, 0), Vec2(1, 1)) * drawable_;
+    input_->SetTouch(id, phase, Vec2(top.x, drawable_.y - top.y));
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) fingers_.erase(it);
+    InputScript::Event e;
+    e.kind = InputScript::Event::Kind::Touch;
+    e.id = id;
+    e.phase = phase == TouchPhase::Canceled ? TouchPhase::Ended : phase;
+    e.vec = top;
+    Record(e);
+}
+
+void SdlInputDevices::PadButton(const std::string& name, bool down) {
+    if (!input_ || name.empty()) return;
+    input_->SetPadButton(name, down);
+    InputScript::Event e;
+    e.kind = InputScript::Event::Kind::PadButton;
+    e.name = name;
+    e.down = down;
+    Record(e);
+}
+
+float SdlInputDevices::AxisValue(int sdlValue) {
+    return std::clamp(static_cast<float>(sdlValue) / 32767.0f, -1.0f, 1.0f);
+}
+
+void SdlInputDevices::PadAxis(const std::string& name, int value) {
+    if (!input_ || name.empty()) return;
+    const float v = AxisValue(value);
+    input_->SetPadAxis(name, v);
+    // Sticks report every tremor; the script keeps steps of 1/256 and more.
+    float& last = lastAxis_[name];
+    if (std::fabs(v - last) < 1.0f / 256 && v != 0 && std::fabs(v) != 1) return;
+    last = v;
+    InputScript::Event e;
+    e.kind = InputScript::Event::Kind::PadAxis;
+    e.name = name;
+    e.value = v;
+    Record(e);
+}
+
+void SdlInputDevices::PadsConnected(int count) {
+    if (input_) input_->SetPadConnected(count > 0);
+}
+
+}  // namespace hm

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
+
+namespace hm {
+
+// What the window's events mean to the input: SDL's window points become screen pixels
+// (from the bottom left, drawable pixels on HiDPI screens), SDL's finger ids become small
+// touch ids, stick and trigger values become -1..1 and 0..1. Every event also goes to the
+// recorder, when --record asked for one, in the input script's terms (pixels from the top
+// left). The SDL back end unpacks its events into these calls.
+class SdlInputDevices {
+public:
+    // Window size in SDL's points and the drawable size in pixels.
+    void SetMetrics(Vec2 windowPoints, Vec2 drawablePixels);
+    Vec2 DrawableSize() const { return drawable_; }
+    // Records to `file` from now on.
+    bool StartRecording(const std::filesystem::path& file, std::string& error);
+    // Events that follow belong to the frame ending at `time` (unscaled seconds).
+    void BeginFrame(Input& input, double time);
+    void EndFrame();
+
+    void Key(const std::string& sdlKeyName, bool down);
+    // `position` in window points from the top left; `motion` in points, y down.
+    void MouseMotion(Vec2 position, Vec2 motion, bool relative);
+    void MouseButton(int sdlButton, bool down);  // SDL's 1 left, 2 middle, 3 right
+    // `normalized`: 0..1 from the top left of the window.
+    void Finger(int64_t sdlFingerId, TouchPhase phase, Vec2 normalized);
+    void PadButton(const std::string& name, bool down);
+    // SDL's axis values: sticks -32768..32767, triggers 0..32767.
+    void PadAxis(const std::string& name, int value);
+    void PadsConnected(int count);
+
+    static float AxisValue(int sdlValue);
+
+private:
+    Vec2 Scale() const;
+    void Record(InputScript::Event e);
+
+    Input* input_ = nullptr;
+    double time_ = 0;
+    Vec2 window_{1280, 720};
+    Vec2 drawable_{1280, 720};
+    std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
+    std::map<std::string, float> lastAxis_;
+    std::unique_ptr<InputRecorder> recorder_;
+};
+
+}  // namespace hm
