@@ -53,7 +53,8 @@ public:
     static int32_t CountItem(const std::shared_ptr<ItemData>& i);
     // Replaces every unit of `from` by `to` where it stands; returns how many. Rebuilds
     // the HUD only when that is above 0.
-    static int32_t Exchange(const std::shared_ptr<ItemData>& from, const std::shared_ptr<ItemData>& to);
+    static int32_t Exchange(const std::shared_ptr<ItemData>& from,
+                            const std::shared_ptr<ItemData>& to);
     // The first record of that exact name, or null.
     static std::shared_ptr<ItemData> GetItemData(const std::string& name);
     // The names of the units joined by ",": "fa,fa,trp".
