@@ -115,8 +115,10 @@ int Animator::Parameter(std::string_view name, ParameterType type, bool report) 
         const std::string key = std::string(TypeName(type)) + " " + std::string(name);
         if (std::find(reported_.begin(), reported_.end(), key) == reported_.end()) {
             reported_.push_back(key);
+            const std::string& file = controller->AssetPath();
             Log::Warning("Animator on '" + Owner().Path() + "': no " + TypeName(type) +
-                         " parameter '" + std::string(name) + "' in " + controller->AssetPath());
+                         " parameter '" + std::string(name) + "'" +
+                         (file.empty() ? "" : " in " + file));
         }
     }
     return -1;
