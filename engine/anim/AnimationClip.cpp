@@ -58,7 +58,7 @@ bool ReadProperty(const Json& t, AnimationTrack& track, LoadContext& ctx) {
     track.propertyName = t["property"].get<std::string>();
     const size_t dot = track.propertyName.find('.');
     const std::string base = track.propertyName.substr(0, dot);
-    const std::string suffix = dot == std::string::npos ? "" : track.propertyName.substr(dot + 1);
+    std::string suffix = dot == std::string::npos ? "" : track.propertyName.substr(dot + 1);
     if (t.contains("component")) {
         if (!t["component"].is_string()) {
             ctx.Error("\"component\" must be a type name");
@@ -74,6 +74,22 @@ bool ReadProperty(const Json& t, AnimationTrack& track, LoadContext& ctx) {
             track.property = TrackProperty::Enabled;
             track.width = 1;
             track.step = true;
+        } else if (base == "material") {
+            // "material._Color" or "material._Color.a": a colour of the renderer's material.
+            const TypeInfo* renderer = TypeRegistry::Get().Find("MeshRenderer");
+            if (!renderer || !track.componentType->IsA(*renderer)) {
+                ctx.Error("'material' tracks animate a MeshRenderer, not a " + typeName);
+                return false;
+            }
+            const size_t part = suffix.find('.');
+            track.materialProperty = suffix.substr(0, part);
+            suffix = part == std::string::npos ? "" : suffix.substr(part + 1);
+            if (track.materialProperty.empty()) {
+                ctx.Error("expected \"material.<colour name>\", such as \"material._Color\"");
+                return false;
+            }
+            track.property = TrackProperty::MaterialColor;
+            track.width = 4;
         } else {
             track.field = track.componentType->FindField(base);
             if (!track.field) {

@@ -18,12 +18,13 @@ struct AnimationKey {
 
 // What a track drives on its target object.
 enum class TrackProperty {
-    Position,  // local position, metres
-    Rotation,  // local Euler angles, degrees, interpolated per angle
-    Scale,     // local scale
-    Active,    // the object's active flag (a key >= 0.5 is on), always stepped
-    Enabled,   // a component's enabled flag, always stepped
-    Field,     // a reflected field of a component: float, int, bool, vector or colour
+    Position,       // local position, metres
+    Rotation,       // local Euler angles, degrees, interpolated per angle
+    Scale,          // local scale
+    Active,         // the object's active flag (a key >= 0.5 is on), always stepped
+    Enabled,        // a component's enabled flag, always stepped
+    Field,          // a reflected field of a component: float, int, bool, vector or colour
+    MaterialColor,  // a colour of a MeshRenderer's own copy of its material ("material._Color")
 };
 
 // Keys over time for one property of one object below the animated object.
@@ -35,6 +36,7 @@ struct AnimationTrack {
     // table, and (Field) the field.
     const TypeInfo* componentType = nullptr;
     const FieldInfo* field = nullptr;
+    std::string materialProperty;    // MaterialColor: the shader's name for it ("_Color")
     int width = 3;                   // numbers the property has: 1, 2, 3 or 4
     int element = -1;                // one number of the property only (".y", ".a"), or -1 for all
     bool step = false;               // hold each key until the next instead of interpolating

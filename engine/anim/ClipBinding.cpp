@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 
 namespace hm {
@@ -111,6 +113,24 @@ void ClipBinding::Apply(const AnimationTrack& track, Target& target, Vec4 value)
         case TrackProperty::Enabled:
             target.component.Get()->SetEnabled(value.x >= 0.5f);
             break;
+        case TrackProperty::MaterialColor: {
+            auto* renderer = dynamic_cast<MeshRenderer*>(target.component.Get());
+            Material* material = renderer ? renderer->GetMaterial() : nullptr;
+            if (!material) {
+                Report(target.reported, "'" + object.Path() + "' has no material for the track '" +
+                                            track.propertyName + "'");
+                return;
+            }
+            Color c = material->GetColor(track.materialProperty);
+            if (track.element >= 0) {
+                float* parts[] = {&c.r, &c.g, &c.b, &c.a};
+                *parts[track.element] = value.x;
+            } else {
+                c = Color{value.x, value.y, value.z, value.w};
+            }
+            material->SetColor(track.materialProperty, c);
+            break;
+        }
         case TrackProperty::Field: {
             Component* component = target.component.Get();
             void* self = track.componentType->cast(component);

@@ -8,6 +8,8 @@
 #include "AnimTestSupport.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace hm {
 namespace {
@@ -225,6 +227,31 @@ TEST_F(DoorWorld, ColourAndOtherFieldTracksSetComponentsThroughTheirReflectedFie
     EXPECT_TRUE(fade->Enabled());
     Frames(3, 0.1f);  // t = 0.6
     EXPECT_FALSE(fade->Enabled());
+}
+
+TEST_F(DoorWorld, MaterialColourTracksChangeOnlyThatRenderersOwnMaterial) {
+    auto shared = std::make_shared<Material>();
+    shared->SetColor("_Color", Color{0.5f, 0.5f, 0.5f, 1});
+    auto* near = handle->AddComponent<MeshRenderer>();
+    auto* other = door->AddComponent<MeshRenderer>();
+    near->SetSharedMaterial(shared);
+    other->SetSharedMaterial(shared);
+    anim->AddClip(Clip(R"({"name": "Burn", "tracks": [
+        {"path": "Handle", "component": "MeshRenderer", "property": "material._Color",
+         "keys": [{"time": 0, "value": [1, 1, 1, 1]}, {"time": 1, "value": [1, 0, 0, 1]}]},
+        {"path": "Handle", "component": "MeshRenderer", "property": "material._Color.a",
+         "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 0.5}]}]})"));
+    anim->Play("Burn");
+    Frames(1 + 4, 0.1f);  // t = 0.4
+    const Color c = near->SharedMaterial()->GetColor("_Color");
+    EXPECT_NEAR(c.g, 0.6f, 1e-5);
+    EXPECT_NEAR(c.a, 0.8f, 1e-5) << "the alpha track runs after the colour track";
+    EXPECT_NE(near->SharedMaterial(), shared);
+    EXPECT_EQ(other->SharedMaterial(), shared);
+    EXPECT_EQ(shared->GetColor("_Color"), (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_FALSE(AnimWorld::ClipErrors(R"({"name": "a", "tracks": [{"component": "TestTint",
+        "property": "material._Color", "keys": [{"time": 0, "value": [1, 1, 1, 1]}]}]})")
+                     .empty());
 }
 
 TEST_F(DoorWorld, AMissingTargetIsReportedOnceAndTheRestStillPlays) {
