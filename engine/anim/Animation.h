@@ -38,9 +38,11 @@ struct FieldCodec<AnimationDefaultClip> {
 // Named clips played on this object and its children. Clips advance in scaled time and
 // are sampled after Update (AfterUpdate phase), so a clip started in Update shows its
 // first frame in the same frame.
-// - Play() plays the default clip, Play(name) a named one; either stops the others and
-//   starts from the beginning (also when that clip was already playing).
-// - Stop() stops everything, Stop(name) one clip; the pose stays as last sampled.
+// - Play() plays the default clip (the first clip when none is named), Play(name) a named
+//   one; either stops the others and starts from the beginning, unless that clip is
+//   already playing (then it goes on; Rewind restarts it).
+// - Stop() stops everything, Stop(name) one clip, and rewinds; the pose stays as last
+//   sampled.
 // - Disabling the component or deactivating its object stops every clip; enabling it
 //   again plays the default clip only with playAutomatically (then at every enable).
 // - Play on a component that is not active and enabled does nothing and answers false.
