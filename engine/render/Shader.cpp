@@ -101,7 +101,12 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
             if (!ReadTextFile(file, text)) continue;
             found = true;
             auto s = std::make_shared<Shader>();
-            if (s->Parse(std::string(name), file, text, folder, error)) shader = std::move(s);
+            std::vector<std::filesystem::path> includeFolders{folder};
+            for (const auto& f : folders) {
+                if (f != folder) includeFolders.push_back(f);
+            }
+            if (s->Parse(std::string(name), file, text, includeFolders, error))
+                shader = std::move(s);
             break;
         }
     }
@@ -123,7 +128,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
 }
 
 bool Shader::Parse(std::string name, const std::filesystem::path& file, const std::string& text,
-                   const std::filesystem::path& includeFolder, std::string& error) {
+                   const std::vector<std::filesystem::path>& includeFolders, std::string& error) {
     name_ = std::move(name);
     parts_.clear();
     keywords_.clear();
@@ -223,10 +228,15 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
             if (q0 == std::string::npos || q1 <= q0) return fail("#include expects \"file\"");
             inc = inc.substr(q0 + 1, q1 - q0 - 1);
             if (!SafeName(inc)) return fail("#include must name a file in the shader folder");
-            const std::filesystem::path incFile = includeFolder / inc;
+            std::filesystem::path incFile;
             std::string incText;
-            if (!ReadTextFile(incFile, incText))
-                return fail("cannot read include " + incFile.string());
+            for (const auto& folder : includeFolders) {
+                if (ReadTextFile(folder / inc, incText)) {
+                    incFile = folder / inc;
+                    break;
+                }
+            }
+            if (incFile.empty()) return fail("cannot find the include \"" + inc + "\"");
             if (HasIncludeLine(incText)) {
                 return fail(incFile.string() + " includes another file; includes do not nest");
             }

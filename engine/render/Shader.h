@@ -22,8 +22,8 @@ enum class DepthTest { Less, LessEqual, Always };
 //   #pragma blend off | alpha | additive | premultiplied
 //   #pragma zwrite on | off      #pragma ztest less | lequal | always
 //   #pragma cull back | front | off
-// `#include "file"` pulls in another file of the shader folder. The engine's uniforms and
-// vertex inputs are in data/shaders/Include/Hm.glsl.
+// `#include "file"` pulls in another file of the shader folders (the shader's own first). The
+// engine's uniforms and vertex inputs are in data/shaders/Include/Hm.glsl.
 class Shader {
 public:
     // The shader of that name, loaded once; null with one log line when it is missing or
@@ -63,10 +63,11 @@ public:
     CullMode Cull() const { return cull_; }
     uint32_t Id() const { return id_; }
 
-    // Parses a shader from text (Find reads the file; tests may use this directly). False
-    // with "file:line: message" in `error`.
+    // Parses a shader from text (Find reads the file; tests may use this directly).
+    // Includes are looked for in `includeFolders`, first to last. False with
+    // "file:line: message" in `error`.
     bool Parse(std::string name, const std::filesystem::path& file, const std::string& text,
-               const std::filesystem::path& includeFolder, std::string& error);
+               const std::vector<std::filesystem::path>& includeFolders, std::string& error);
 
     // Owned by the GPU back end (its programs, one per pass and keyword set).
     mutable std::shared_ptr<void> gpu;
