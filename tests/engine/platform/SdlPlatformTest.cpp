@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AppConfig.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "support/engine/Display.h"
+#include "support/engine/TestApp.h"
+
+namespace hm {
+namespace {
+
+std::unique_ptr<SdlPlatform> OpenWindow(int width, int height, std::string& reason) {
+    if (!test::EnsureDisplay(reason)) return nullptr;
+    AppConfig config;
+    config.width = width;
+    config.height = height;
+    return SdlPlatform::Create(config, reason);
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+TEST(SdlPlatform, HoldsTheTargetFrameRateWithoutVerticalSync) {
+    std::string reason;
+    LogCapture log;  // Xvfb has no vertical sync and says so
+    auto window = OpenWindow(320, 200, reason);
+    if (!window) GTEST_SKIP() << reason;
+    EXPECT_EQ(window->ScreenSize(), Vec2(320, 200));
+    Input input;
+    EXPECT_TRUE(window->PumpEvents(input));
+    window->SetVSync(false);
+    window->SetTargetFrameRate(50);
+    window->FrameTime();
+    const auto start = std::chrono::steady_clock::now();
+    double reported = 0;
+    for (int i = 0; i < 10; ++i) reported += window->FrameTime();
+    const double wall = Seconds(std::chrono::steady_clock::now() - start);
+    EXPECT_NEAR(wall, 0.2, 0.03);       // ten frames at 50 per second
+    EXPECT_NEAR(reported, wall, 0.01);  // and the clock says what the wall clock saw
+    window->SetTargetFrameRate(0);      // as fast as possible
+    const auto fast = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) window->FrameTime();
+    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - fast), 0.02);
+}
+
+TEST(SdlPlatform, WindowedRunRendersIntoTheWindowAndCapturesIt) {
+    std::string reason;
+    if (!test::EnsureDisplay(reason)) GTEST_SKIP() << reason;
+    const auto userDir = test::MakeTempDir("hm-window");
+    AppConfig config;
+    config.dataDir = HM_DATA_DIR;
+    config.userDir = userDir;
+    config.width = 320;
+    config.height = 200;
+    config.seconds = 0.3;
+    config.screenshots = {{0.1, userDir / "window.png"}};
+    Log::SetStdoutEnabled(false);
+    {
+        Application app(config);
+        std::vector<std::string> errors;
+        const Json scene = Json::parse(R"({"objects": [
+          {"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 1, 1]}]}]})");
+        if (!app.Start(errors, &scene)) {
+            Log::SetStdoutEnabled(true);
+            GTEST_SKIP() << (errors.empty() ? "no window" : errors.front());
+        }
+        auto* render = app.GetWorld().TryService<RenderSystem>();
+        ASSERT_NE(render, nullptr);
+        EXPECT_FALSE(render->IsNull());
+        EXPECT_EQ(render->ScreenSize(), Vec2(320, 200));
+        while (!app.Done()) app.Frame();
+        app.Finish();
+    }
+    Log::SetStdoutEnabled(true);
+    Texture shot;
+    std::string error;
+    ASSERT_TRUE(ReadImageFile(userDir / "window.png", shot, error)) << error;
+    EXPECT_EQ(shot.Width(), 320);
+    EXPECT_EQ(shot.Pixels()[(100 * 320 + 160) * 4 + 2], 255);  // the blue background
+    std::filesystem::remove_all(userDir);
+}
+
+}  // namespace
+}  // namespace hm
