@@ -35,6 +35,7 @@ protected:
 };
 
 TEST_F(GlPass, PostProcessDrawsTheCameraIntoATextureAndThroughAMaterialToTheScreen) {
+    RenderTexture::ClearTemporaries();
     Camera* camera = AddCamera({0, 0, 0}, Color{0, 0, 0, 1});
     AddMesh("cube", {0, 0, 3}, MakeMaterial("Unlit", Color{1, 0, 0, 1}));
     AddMesh("cube", {-2.2f, 1.4f, 5}, MakeMaterial("Unlit", Color{0, 1, 0, 1}));  // up left

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
+#include "support/engine/TestApp.h"
+
+namespace hm {
+namespace {
+
+const std::filesystem::path kTestData = HM_SOURCE_DIR "/tests/engine/render/data";
+
+TEST(Primitives, EveryTriangleFacesOutwardAndNormalsAgree) {
+    struct Case {
+        const char* name;
+        Vec3 facing;  // zero: closed, outward from the centre
+        Vec3 extents;
+    };
+    for (const Case c :
+         {Case{"cube", {}, {0.5f, 0.5f, 0.5f}}, Case{"sphere", {}, {0.5f, 0.5f, 0.5f}},
+          Case{"cylinder", {}, {0.5f, 1, 0.5f}}, Case{"capsule", {}, {0.5f, 1, 0.5f}},
+          Case{"plane", kVecUp, {5, 0, 5}}, Case{"quad", -kVecForward, {0.5f, 0.5f, 0}}}) {
+        SCOPED_TRACE(c.name);
+        auto m = Mesh::Primitive(c.name);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m, Mesh::Primitive(c.name));  // shared
+        ASSERT_EQ(m->indices.size() % 3, 0u);
+        ASSERT_GT(m->TriangleCount(), 0);
+        EXPECT_NEAR(Distance(m->BoundsExtents(), c.extents), 0, 1e-4f);
+        for (size_t t = 0; t < m->indices.size(); t += 3) {
+            const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]],
+                       d = m->positions[m->indices[t + 2]];
+            const Vec3 face = Cross(b - a, d - a);
+            const Vec3 out =
+                c.facing == Vec3(0, 0, 0) ? (a + b + d) / 3.0f - m->BoundsCenter() : c.facing;
+            ASSERT_GT(Dot(face, out), 0) << "triangle " << t / 3;
+            // Vertex normals lean the same way as the face.
+            ASSERT_GT(Dot(m->normals[m->indices[t]], face), 0) << "triangle " << t / 3;
+        }
+    }
+    EXPECT_EQ(Mesh::Primitive("cone"), nullptr);
+}
+
+TEST(MaterialFile, ReadsValuesTexturesAndKeywords) {
+    Shader::SetDataFolder(kTestData);
+    Resources resources(kTestData);
+    std::string error;
+    auto floor = resources.Load<Material>("materials/floor", &error);
+    ASSERT_NE(floor, nullptr) << error;
+    ASSERT_NE(floor->GetShader(), nullptr);
+    EXPECT_EQ(floor->GetShader()->Name(), "Standard");
+    EXPECT_EQ(floor->GetVector("_MainTex_ST"), Vec4(4, 4, 0, 0));
+    auto checker = floor->GetTexture("_MainTex");
+    ASSERT_NE(checker, nullptr);
+    EXPECT_EQ(checker, resources.Load<Texture>("textures/checker"));  // one asset, shared
+    EXPECT_EQ(checker->filter, Texture::Filter::Point);               // from checker.png.json
+    EXPECT_TRUE(checker->repeat);
+    auto glow = resources.Load<Material>("materials/glow", &error);
+    ASSERT_NE(glow, nullptr) << error;
+    EXPECT_TRUE(glow->IsKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(glow->GetColor("_Color"), (Color{0.2f, 0.3f, 0.9f, 1}));
+    auto glass = resources.Load<Material>("materials/glass", &error);
+    ASSERT_NE(glass, nullptr) << error;
+    EXPECT_EQ(glass->RenderQueue(), Shader::kQueueTransparent);
+}
+
+TEST(MaterialFile, NamesEveryMistakeWithTheFile) {
+    Shader::SetDataFolder(kTestData);
+    Resources resources(kTestData);
+    std::string error;
+    EXPECT_EQ(resources.Load<Material>("materials/bad", &error), nullptr);
+    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("colors._Color"), std::string::npos) << error;
+    EXPECT_NE(error.find("floats._Glossiness"), std::string::npos) << error;
+    EXPECT_NE(error.find("'tint'"), std::string::npos) << error;
+}
+
+TEST(MeshRendererMaterial, OwnCopyLeavesTheSharedMaterialAlone) {
+    World world;
+    auto shared = std::make_shared<Material>();
+    shared->SetColor("_Color", Color{1, 0, 0, 1});
+    auto* a = world.CreateObject("A")->AddComponent<MeshRenderer>();
+    auto* b = world.CreateObject("B")->AddComponent<MeshRenderer>();
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+    Material* own = a->GetMaterial();
+    EXPECT_EQ(own, a->GetMaterial());  // made once
+    own->SetColor("_Color", Color{0, 1, 0, 1});
+    own->EnableKeyword("K");
+    EXPECT_EQ(shared->GetColor("_Color"), (Color{1, 0, 0, 1}));
+    EXPECT_FALSE(shared->IsKeywordEnabled("K"));
+    EXPECT_EQ(b->SharedMaterial(), shared);
+    EXPECT_NE(a->SharedMaterial(), shared);
+    a->SetSharedMaterial(shared);  // shows the shared one again, and a later copy is fresh
+    EXPECT_EQ(a->GetMaterial()->GetColor("_Color"), (Color{1, 0, 0, 1}));
+}
+
+TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
+    Shader s;
+    std::string error;
+    const std::string text =
+        "#pragma keywords A B\n#pragma queue transparent\n#pragma blend additive\n#pragma zwrite "
+        "off\n"
+        "#pragma cull off\n#include \"Include/Blit.glsl\"\nvoid main() {}\n";
+    ASSERT_TRUE(s.Parse("T", "T.glsl", text, {HM_DATA_DIR "/shaders"}, error)) << error;
+    EXPECT_EQ(s.Keywords(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(s.KeywordIndex("B"), 1);
+    EXPECT_EQ(s.Queue(), Shader::kQueueTransparent);
+    EXPECT_EQ(s.Blend(), BlendMode::Additive);
+    EXPECT_FALSE(s.ZWrite());
+    EXPECT_EQ(s.Cull(), CullMode::Off);
+    ASSERT_EQ(s.Parts().size(), 2u);
+    // The include is part 1 from its line 1; the file goes on as part 0 at line 7.
+    EXPECT_NE(s.Text().find("#line 1 1\n"), std::string::npos);
+    EXPECT_NE(s.Text().find("#line 7 0\nvoid main() {}"), std::string::npos) << s.Text();
+
+    struct Bad {
+        const char* text;
+        const char* message;
+    };
+    for (const Bad b : {Bad{"\n\n#pragma blend sometimes\n", "T.glsl:3: #pragma blend"},
+                        Bad{"#pragma passes 0\n", "T.glsl:1: #pragma passes"},
+                        Bad{"\n#include \"Nowhere.glsl\"\n", "T.glsl:2: cannot find the include"},
+                        Bad{"#include \"../secret\"\n", "T.glsl:1: #include must name a file"}}) {
+        Shader bad;
+        EXPECT_FALSE(bad.Parse("T", "T.glsl", b.text, {HM_DATA_DIR "/shaders"}, error));
+        EXPECT_EQ(error.rfind(b.message, 0), 0u) << error;
+    }
+}
+
+TEST(ShaderFile, MissingShaderIsReportedOnce) {
+    Shader::SetDataFolder(kTestData);
+    LogCapture log;
+    EXPECT_EQ(Shader::Find("Test/Nothing"), nullptr);
+    EXPECT_EQ(Shader::Find("Test/Nothing"), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("Test/Nothing"), std::string::npos);
+    // The engine's own shaders are found beside a game's.
+    EXPECT_NE(Shader::Find("Hidden/BlitCopy"), nullptr);
+    EXPECT_EQ(Shader::Find("Test/Invert"), Shader::Find("Test/Invert"));
+}
+
+TEST(ImageFiles, PngAndJpegRoundTripAndLoadAsTexturesAndSprites) {
+    const auto dir = test::MakeTempDir("hm-images");
+    std::vector<uint8_t> rgba(4 * 3 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 20);
+    std::string error;
+    ASSERT_TRUE(WriteImageFile(dir / "textures/grid.png", 4, 3, rgba, error)) << error;
+    ASSERT_TRUE(WriteImageFile(dir / "textures/photo.jpg", 4, 3, rgba, error)) << error;
+    std::ofstream(dir / "textures/grid.png.json")
+        << R"({"border": [1, 2, 1, 0], "filter": "point"})";
+    std::ofstream(dir / "textures/junk.png") << "not a picture";
+
+    Resources resources(dir);
+    auto grid = resources.Load<Texture>("textures/grid", &error);
+    ASSERT_NE(grid, nullptr) << error;
+    EXPECT_EQ(grid->Pixels(), rgba);  // PNG keeps every byte
+    auto photo = resources.Load<Texture>("textures/photo", &error);
+    ASSERT_NE(photo, nullptr) << error;
+    EXPECT_EQ(photo->Width(), 4);
+    auto sprite = resources.Load<Sprite>("textures/grid", &error);
+    ASSERT_NE(sprite, nullptr) << error;
+    EXPECT_EQ(sprite->rect, Vec4(0, 0, 4, 3));
+    EXPECT_EQ(sprite->border, Vec4(1, 2, 1, 0));
+    EXPECT_EQ(sprite->texture->filter, Texture::Filter::Point);
+    EXPECT_EQ(resources.Load<Texture>("textures/junk", &error), nullptr);
+    EXPECT_NE(error.find("junk.png"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(RenderTexturePool, GivesBackTheSameTextureAndFreesIdleOnes) {
+    RenderTexture::ClearTemporaries();
+    auto a = RenderTexture::GetTemporary(64, 32, 24);
+    auto b = RenderTexture::GetTemporary(64, 32, 24);
+    EXPECT_NE(a, b);  // both taken
+    RenderTexture::ReleaseTemporary(a);
+    EXPECT_EQ(RenderTexture::GetTemporary(64, 32, 24), a);
+    EXPECT_NE(RenderTexture::GetTemporary(64, 32, 0), a);  // another depth: another texture
+    RenderTexture::ReleaseTemporary(a);
+    RenderTexture::ReleaseTemporary(b);
+    EXPECT_GE(RenderTexture::PooledCount(), 2);
+    for (int frame = 0; frame < 4; ++frame) RenderTexture::TrimTemporaries(3);
+    EXPECT_EQ(RenderTexture::PooledCount(), 0);
+}
+
+TEST(RenderComponentsInScenes, ReadTheirFieldsAndNameWrongMeshes) {
+    test::TestApp app(Json::parse(R"({"objects": [
+      {"name": "Cam", "components": [{"type": "Camera", "fieldOfView": 45, "clearFlags": "depth",
+                                      "layerCullDistances": [0, 0, 0, 0, 0, 0, 0, 0, 0, 25]}]},
+      {"name": "Lamp", "components": [{"type": "Light", "lightType": "spot", "spotAngle": 50}]},
+      {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "capsule"}]}]})"));
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    auto* cam = app.Get<Camera>("Cam");
+    EXPECT_EQ(cam->fieldOfView, 45);
+    EXPECT_EQ(cam->clearFlags, CameraClearFlags::Depth);
+    EXPECT_EQ(cam->CullDistance(9), 25);
+    EXPECT_EQ(cam->CullDistance(31), cam->farClip);  // the list was short
+    EXPECT_EQ(app.Get<Light>("Lamp")->type, LightType::Spot);
+    EXPECT_EQ(app.Get<MeshRenderer>("Box")->GetMesh(), Mesh::Primitive("capsule"));
+
+    test::TestApp bad(Json::parse(R"({"objects": [
+      {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "cubeish"}]}]})"));
+    EXPECT_FALSE(bad.Ok());
+    EXPECT_NE(bad.ErrorText().find("no built-in mesh 'cubeish'"), std::string::npos)
+        << bad.ErrorText();
+    EXPECT_NE(bad.ErrorText().find("Box"), std::string::npos) << bad.ErrorText();
+}
+
+}  // namespace
+}  // namespace hm
