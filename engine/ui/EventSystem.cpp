@@ -76,6 +76,7 @@ Vec2 DirectionVector(MoveDirection d) {
 EventSystem::EventSystem(World& world) : world_(world) {}
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
+    if (pointerId == -1 && touchAsMouse_ && !pointers_.count(-1)) pointerId = *touchAsMouse_;
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end() || !it->second.seen) return false;
     return it->second.current.Get() || (it->second.held && it->second.press.Get());
@@ -129,6 +130,9 @@ void EventSystem::SetSelected(SceneObject* object) {
 
 void EventSystem::Process(Input& input) {
     anyOnUi_ = false;
+    touchAsMouse_.reset();
+    if (input.MouseFromTouch() && input.TouchCount() > 0)
+        touchAsMouse_ = input.GetTouch(0).fingerId;
     for (auto& [id, p] : pointers_) p.seen = false;
 
     for (int i = 0; i < input.TouchCount(); ++i) {

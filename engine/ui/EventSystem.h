@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -37,7 +38,8 @@ public:
     float repeatRate = 0.1f;
     bool sendNavigationEvents = true;
 
-    // The pointer is over a UI raycast target (or holds a UI element) this frame.
+    // The pointer is over a UI raycast target (or holds a UI element) this frame. While a
+    // touch drives the mouse, the mouse's id -1 answers for that touch.
     bool IsPointerOverUI(int pointerId = -1) const;
     // Any pointer is over a UI raycast target or holds a UI element this frame.
     bool AnyPointerOnUI() const { return anyOnUi_; }
@@ -86,6 +88,7 @@ private:
     Ref<SceneObject> selected_;
     bool anyOnUi_ = false;
     bool selecting_ = false;
+    std::optional<int> touchAsMouse_;  // the finger that drives the mouse this frame
     MoveDirection heldDir_ = MoveDirection::None;
     double nextRepeat_ = 0;
 };

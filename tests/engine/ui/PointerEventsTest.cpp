@@ -145,6 +145,34 @@ TEST(UiPointer, WhatBlocksTheButtonBeneath) {
     }
 }
 
+TEST(UiPointer, HitsGoFrontToBackAcrossCanvasesAndStopAtMasks) {
+    // A second canvas with an image over the button; its sorting order decides.
+    for (const int order : {-1, 1}) {
+        SCOPED_TRACE(order);
+        Json scene = ButtonScene();
+        Json second = CanvasScene({Box("Sheet", {0, 0, 1280, 720}, {{{"type", "Image"}}})},
+                                  {{"sortingOrder", order}})["objects"][0];
+        second["name"] = "Popup";
+        scene["objects"].push_back(second);
+        TestAppOptions options;
+        TestApp app(scene, options);
+        ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        app.Frame();
+        SceneObject* hit = app.GetWorld().Service<EventSystem>().Raycast(kInside);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->Name(), order > 0 ? "Sheet" : "Button");
+    }
+    // A mask clips what lies outside it: the child sticking out is hit only inside.
+    Json masked = CanvasScene({Box("Window", {100, 100, 200, 200}, {{{"type", "RectMask"}}},
+                                   {Box("Wide", {0, 0, 600, 100}, {{{"type", "Image"}}})})});
+    TestApp app(masked, {});
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.Frame();
+    EventSystem& events = app.GetWorld().Service<EventSystem>();
+    EXPECT_TRUE(events.Raycast({250, 150}));
+    EXPECT_FALSE(events.Raycast({350, 150}));
+}
+
 TEST(UiPointer, TwoFingersHoldTwoWidgetsEachWithItsOwnEvents) {
     Json scene = CanvasScene(
         {Box("Left", {50, 50, 300, 300}, {{{"type", "Image"}}, {{"type", "PointerRecorder"}}}),
@@ -165,6 +193,7 @@ TEST(UiPointer, TwoFingersHoldTwoWidgetsEachWithItsOwnEvents) {
     EXPECT_TRUE(events.IsPointerOverUI(1));
     EXPECT_TRUE(events.IsPointerOverUI(2));
     EXPECT_FALSE(events.IsPointerOverUI(7));
+    EXPECT_TRUE(events.IsPointerOverUI(-1));  // the first finger drives the mouse
     EXPECT_TRUE(events.AnyPointerOnUI());
     EXPECT_EQ(left->Count("down 1"), 1);
     EXPECT_EQ(right->Count("down 2"), 1);
@@ -184,6 +213,7 @@ TEST(UiPointer, TwoFingersHoldTwoWidgetsEachWithItsOwnEvents) {
     EXPECT_EQ(right->dragSum[2], Vec2(50, 100));
     EXPECT_EQ(left->pressPosition[1], Vec2(200, 200));
     EXPECT_FALSE(events.AnyPointerOnUI());
+    EXPECT_FALSE(events.IsPointerOverUI(-1));
 }
 
 TEST(UiPointer, DragBeginsPastTheThresholdWithTheWholeMovement) {
