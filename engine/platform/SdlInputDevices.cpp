@@ -110,15 +110,21 @@ void SdlInputDevices::PadButton(const std::string& name, bool down) {
     e.name = name;
     e.down = down;
     Record(e);
+    if (name.rfind("dp", 0) == 0) {
+        dpad_[name] = down;
+        if (name == "dpleft" || name == "dpright") {
+            SetAxis("dpadx", (dpad_["dpright"] ? 1.0f : 0.0f) - (dpad_["dpleft"] ? 1.0f : 0.0f));
+        } else {
+            SetAxis("dpady", (dpad_["dpdown"] ? 1.0f : 0.0f) - (dpad_["dpup"] ? 1.0f : 0.0f));
+        }
+    }
 }
 
 float SdlInputDevices::AxisValue(int sdlValue) {
     return std::clamp(static_cast<float>(sdlValue) / 32767.0f, -1.0f, 1.0f);
 }
 
-void SdlInputDevices::PadAxis(const std::string& name, int value) {
-    if (!input_ || name.empty()) return;
-    const float v = AxisValue(value);
+void SdlInputDevices::SetAxis(const std::string& name, float v) {
     input_->SetPadAxis(name, v);
     // Sticks report every tremor; the script keeps steps of 1/256 and more.
     float& last = lastAxis_[name];
@@ -129,6 +135,16 @@ void SdlInputDevices::PadAxis(const std::string& name, int value) {
     e.name = name;
     e.value = v;
     Record(e);
+}
+
+void SdlInputDevices::PadAxis(const std::string& name, int value) {
+    if (!input_ || name.empty()) return;
+    const float v = AxisValue(value);
+    SetAxis(name, v);
+    if (name == "lefttrigger" || name == "righttrigger") {
+        (name == "lefttrigger" ? leftTrigger_ : rightTrigger_) = v;
+        SetAxis("triggers", rightTrigger_ - leftTrigger_);
+    }
 }
 
 void SdlInputDevices::PadsConnected(int count) {

@@ -32,8 +32,11 @@ public:
     void MouseButton(int sdlButton, bool down);  // SDL's 1 left, 2 middle, 3 right
     // `normalized`: 0..1 from the top left of the window.
     void Finger(int64_t sdlFingerId, TouchPhase phase, Vec2 normalized);
+    // Also feeds the axes "dpadx" (-1 left, 1 right) and "dpady" (-1 up, 1 down) from the
+    // d-pad's buttons.
     void PadButton(const std::string& name, bool down);
-    // SDL's axis values: sticks -32768..32767, triggers 0..32767.
+    // SDL's axis values: sticks -32768..32767, triggers 0..32767. The triggers also feed
+    // the axis "triggers" = righttrigger - lefttrigger.
     void PadAxis(const std::string& name, int value);
     void PadsConnected(int count);
 
@@ -42,6 +45,7 @@ public:
 private:
     Vec2 Scale() const;
     void Record(InputScript::Event e);
+    void SetAxis(const std::string& name, float value);
 
     Input* input_ = nullptr;
     double time_ = 0;
@@ -49,6 +53,8 @@ private:
     Vec2 drawable_{1280, 720};
     std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
     std::map<std::string, float> lastAxis_;
+    std::map<std::string, bool> dpad_;
+    float leftTrigger_ = 0, rightTrigger_ = 0;
     std::unique_ptr<InputRecorder> recorder_;
 };
 

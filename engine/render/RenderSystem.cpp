@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
@@ -98,9 +99,14 @@ void RenderSystem::Init() {
 }
 
 RenderSystem::~RenderSystem() {
-    for (const TimedShot& shot : timedShots_) {
-        Log::Warning("The screenshot at " + std::to_string(shot.time) + " s (" +
-                     shot.file.string() + ") was not taken: the run ended first");
+    // A run that never reached its first frame (a scene that did not load) says nothing.
+    if (world_.GetTime().FrameCount() > 0) {
+        for (const TimedShot& shot : timedShots_) {
+            char when[32];
+            std::snprintf(when, sizeof when, "%g", shot.time);
+            Log::Warning(std::string("The screenshot at ") + when + " s (" + shot.file.string() +
+                         ") was not taken: the run ended first");
+        }
     }
     for (MeshRenderer* r : renderers_) r->ForgetRenderSystem();
     for (Light* l : lights_) l->ForgetRenderSystem();

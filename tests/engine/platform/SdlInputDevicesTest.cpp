@@ -82,6 +82,16 @@ TEST_F(SdlInput, EventsBecomePixelsFromTheBottomLeftAndScaledValues) {
     EXPECT_NEAR(live.GetPadAxis("rightx"), 0.5f, 1e-3f);
     EXPECT_FLOAT_EQ(live.GetPadAxis("lefttrigger"), 1.0f);
     EXPECT_FLOAT_EQ(live.GetPadAxis("lefty"), -1.0f);
+    // The numbered axes' extra sources: both triggers on one axis, the d-pad as two.
+    EXPECT_FLOAT_EQ(live.GetPadAxis("triggers"), -1.0f);
+    devices.PadAxis("righttrigger", 32767);
+    EXPECT_FLOAT_EQ(live.GetPadAxis("triggers"), 0.0f);
+    devices.PadButton("dpleft", true);
+    devices.PadButton("dpdown", true);
+    EXPECT_EQ(live.GetPadAxis("dpadx"), -1.0f);
+    EXPECT_EQ(live.GetPadAxis("dpady"), 1.0f);
+    devices.PadButton("dpright", true);
+    EXPECT_EQ(live.GetPadAxis("dpadx"), 0.0f);
 
     live.BeginFrame();
     devices.BeginFrame(live, 0.2);
