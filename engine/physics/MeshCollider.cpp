@@ -1,0 +1,42 @@
+#include "engine/physics/MeshCollider.h"
+
+namespace hm {
+
+HM_REGISTER_TYPE(MeshCollider)
+
+void MeshCollider::Reflect(TypeBuilder<MeshCollider>& type) {
+    type.Describe("A collider shaped like a mesh (a built-in primitive).");
+    type.Base<Collider>();
+    type.Field("mesh", &MeshCollider::mesh,
+               "Primitive name: cube, plane, quad, sphere, cylinder or capsule.");
+    type.Field("isTrigger", &MeshCollider::isTrigger, "Reports overlaps instead of blocking.");
+}
+
+ColliderShape MeshCollider::Shape() const {
+    ColliderShape s;
+    switch (mesh.primitive) {
+        case MeshPrimitive::Cube:
+            s.kind = ShapeKind::Box;
+            break;
+        case MeshPrimitive::Sphere:
+            s.kind = ShapeKind::Sphere;
+            break;
+        case MeshPrimitive::Capsule:
+            s.kind = ShapeKind::Capsule;
+            break;
+        case MeshPrimitive::Cylinder:
+            s.kind = ShapeKind::Cylinder;
+            break;
+        case MeshPrimitive::Plane:
+            s.kind = ShapeKind::Plane;
+            s.size = {10, 0, 10};
+            break;
+        case MeshPrimitive::Quad:
+            s.kind = ShapeKind::Quad;
+            s.size = {1, 1, 0};
+            break;
+    }
+    return s;
+}
+
+}  // namespace hm

@@ -1,0 +1,23 @@
+#include "engine/physics/SphereCollider.h"
+
+namespace hm {
+
+HM_REGISTER_TYPE(SphereCollider)
+
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
+    type.Describe("A sphere collider.");
+    type.Base<Collider>();
+    type.Field("center", &SphereCollider::center, "Middle of the sphere in local space, metres.");
+    type.Field("radius", &SphereCollider::radius, "Radius before scaling, metres.");
+    type.Field("isTrigger", &SphereCollider::isTrigger, "Reports overlaps instead of blocking.");
+}
+
+ColliderShape SphereCollider::Shape() const {
+    ColliderShape s;
+    s.kind = ShapeKind::Sphere;
+    s.center = center;
+    s.radius = radius;
+    return s;
+}
+
+}  // namespace hm

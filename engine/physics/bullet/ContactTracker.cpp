@@ -1,0 +1,187 @@
+#include "engine/physics/bullet/ContactTracker.h"
+
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/bullet/PhysicsBody.h"
+#include "engine/physics/bullet/TagRules.h"
+#include "engine/scene/SceneObject.h"
+
+namespace hm {
+namespace {
+
+// A new contact between bodies counts once its points come this close, metres; an ongoing
+// one lasts while Bullet keeps any point (within its contact threshold), so that resting
+// bodies do not flicker in and out of contact.
+constexpr float kContactSlop = 0.005f;
+
+Vec3 VelocityOf(const ObjectTag& tag) {
+    return tag.body && tag.body->built ? tag.body->preStepVelocity : Vec3(0, 0, 0);
+}
+
+// The scene objects that hear about a collider's contacts: its own and its body's.
+std::vector<SceneObject*> Receivers(Collider& c) {
+    std::vector<SceneObject*> out{&c.Owner()};
+    if (Rigidbody* rb = c.AttachedRigidbody(); rb && &rb->Owner() != &c.Owner()) {
+        out.push_back(&rb->Owner());
+    }
+    return out;
+}
+
+}  // namespace
+
+ContactTracker::Key ContactTracker::KeyOf(const Collider& a, const Collider& b) {
+    return std::minmax(a.Sequence(), b.Sequence());
+}
+
+void ContactTracker::NoteTouch(Collider& controller, Collider& trigger) {
+    touches_.emplace_back(&controller, &trigger);
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher) {
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const ObjectTag* ta = TagRules::Of(m->getBody0());
+        const ObjectTag* tb = TagRules::Of(m->getBody1());
+        if (!ta || !tb) continue;
+        const bool trigger = ta->trigger || tb->trigger;
+        // A controller's capsule stops bodies but takes part only in trigger events.
+        if (!trigger && (ta->controller || tb->controller)) continue;
+        int deepest = 0;
+        for (int p = 1; p < points; ++p) {
+            if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())
+                deepest = p;
+        }
+        const btManifoldPoint& pt = m->getContactPoint(deepest);
+        Collider* a = TagRules::ColliderOf(*ta, pt.m_index0);
+        Collider* b = TagRules::ColliderOf(*tb, pt.m_index1);
+        if (!a || !b) continue;
+        Observe({a, b, trigger, pt.getDistance(), ToVec3(pt.getPositionWorldOnB()),
+                 ToVec3(pt.m_normalWorldOnB), VelocityOf(*ta), VelocityOf(*tb)});
+    }
+    for (auto& [controller, trigger] : touches_) {
+        Collider* a = controller.Get();
+        Collider* b = trigger.Get();
+        if (a && b) Observe({a, b, true, -1, Vec3(0), Vec3(0), Vec3(0), Vec3(0)});
+    }
+    touches_.clear();
+    EndStep();
+}
+
+void ContactTracker::Observe(const Observed& o) {
+    const Key key = KeyOf(*o.a, *o.b);
+    auto it = pairs_.find(key);
+    if (it != pairs_.end()) {
+        Pair& pair = it->second;
+        if (pair.seen) return;
+        pair.seen = true;
+        if (pair.trigger) Queue({Kind::Stay, key, pair.id, pair.a, pair.b, {}, {}});
+        return;
+    }
+    if (o.depth > (o.trigger ? 0.0f : kContactSlop)) return;
+    Pair pair{o.a, o.b, nextId_++, o.trigger, true};
+    pairs_.emplace(key, pair);
+    if (o.trigger) {
+        Queue({Kind::Enter, key, pair.id, pair.a, pair.b, {}, {}});
+        return;
+    }
+    Event e{Kind::Contact, key, pair.id, pair.a, pair.b, {}, {}};
+    e.forA.collider = o.b;
+    e.forA.rigidbody = o.b->AttachedRigidbody();
+    e.forA.relativeVelocity = o.velocityB - o.velocityA;
+    e.forA.point = o.point;
+    e.forA.normal = o.normalOnB;
+    e.forB.collider = o.a;
+    e.forB.rigidbody = o.a->AttachedRigidbody();
+    e.forB.relativeVelocity = o.velocityA - o.velocityB;
+    e.forB.point = o.point;
+    e.forB.normal = -o.normalOnB;
+    Queue(std::move(e));
+}
+
+void ContactTracker::EndStep() {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& pair = it->second;
+        if (pair.seen) {
+            pair.seen = false;
+            ++it;
+            continue;
+        }
+        if (pair.trigger) Queue({Kind::Exit, it->first, pair.id, pair.a, pair.b, {}, {}});
+        it = pairs_.erase(it);
+    }
+}
+
+void ContactTracker::Forget(const Collider& collider, bool notify) {
+    const uint64_t seq = collider.Sequence();
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->first.first != seq && it->first.second != seq) {
+            ++it;
+            continue;
+        }
+        if (notify && it->second.trigger) {
+            Queue({Kind::Exit, it->first, it->second.id, it->second.a, it->second.b, {}, {}});
+        }
+        it = pairs_.erase(it);
+    }
+    std::erase_if(touches_, [&collider](const auto& t) {
+        return t.first.Unchecked() == &collider || t.second.Unchecked() == &collider;
+    });
+}
+
+bool ContactTracker::Current(const Event& e) const {
+    if (e.kind == Kind::Exit) return true;
+    auto it = pairs_.find(e.key);
+    return it != pairs_.end() && it->second.id == e.pairId;
+}
+
+void ContactTracker::Dispatch() {
+    if (dispatching_) return;
+    dispatching_ = true;
+    // Callbacks may queue more (exits of colliders they switch off): index loop.
+    for (size_t i = 0; i < queue_.size(); ++i) {
+        const Event e = queue_[i];
+        Deliver(e);
+    }
+    queue_.clear();
+    dispatching_ = false;
+}
+
+void ContactTracker::Deliver(const Event& e) {
+    // One side, then the other; before each component the pair is checked again.
+    for (int side = 0; side < 2; ++side) {
+        Collider* self = (side == 0 ? e.a : e.b).Get();
+        Collider* other = (side == 0 ? e.b : e.a).Get();
+        if (!self || !other || !Current(e)) return;
+        for (SceneObject* receiver : Receivers(*self)) {
+            if (!receiver->ActiveInHierarchy()) continue;
+            std::vector<Ref<Component>> components;
+            for (Component* c : receiver->GetComponents<Component>()) components.emplace_back(c);
+            for (const Ref<Component>& ref : components) {
+                Component* c = ref.Get();
+                other = (side == 0 ? e.b : e.a).Get();
+                if (!c || !other || !Current(e) || !receiver->ActiveInHierarchy()) break;
+                switch (e.kind) {
+                    case Kind::Enter:
+                        c->OnTriggerEnter(*other);
+                        break;
+                    case Kind::Stay:
+                        c->OnTriggerStay(*other);
+                        break;
+                    case Kind::Exit:
+                        c->OnTriggerExit(*other);
+                        break;
+                    case Kind::Contact:
+                        c->OnCollisionEnter(side == 0 ? e.forA : e.forB);
+                        break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace hm
