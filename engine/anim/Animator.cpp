@@ -69,20 +69,21 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::Reset() {
     running_ = controller_;
     values_.clear();
+    playbacks_.clear();
     state_ = -1;
-    if (!running_) {
-        playback_.SetClip(nullptr);
-        return;
-    }
+    if (!running_) return;
     for (const auto& p : running_->Parameters()) values_.push_back(p.defaultValue);
+    playbacks_.resize(running_->States().size());
+    for (size_t i = 0; i < playbacks_.size(); ++i)
+        playbacks_[i].SetClip(running_->States()[i].clip);
     Enter(running_->DefaultState(), 0);
 }
 
 void Animator::Enter(int state, float normalizedTime) {
     state_ = state;
     const auto& s = running_->States()[static_cast<size_t>(state)];
-    playback_.SetClip(s.clip);
-    playback_.Jump(normalizedTime * (s.clip ? s.clip->Length() : 0.0f));
+    playbacks_[static_cast<size_t>(state)].Jump(normalizedTime *
+                                                (s.clip ? s.clip->Length() : 0.0f));
     ++generation_;
 }
 
@@ -200,9 +201,24 @@ bool Animator::IsInState(std::string_view name) const {
 }
 
 float Animator::CurrentStateNormalizedTime() const {
-    const auto& clip = playback_.Clip();
-    if (!clip || clip->Length() <= 0) return state_ >= 0 ? 1.0f : 0.0f;
-    return playback_.Loops() + playback_.Time() / clip->Length();
+    const ClipPlayback* playback = Current();
+    if (!playback) return 0;
+    const auto& clip = playback->Clip();
+    if (!clip || clip->Length() <= 0) return 1;
+    return playback->Loops() + playback->Time() / clip->Length();
+}
+
+float Animator::CurrentStateTime() const {
+    const ClipPlayback* playback = Current();
+    return playback ? playback->Time() : 0.0f;
+}
+
+ClipPlayback* Animator::Current() {
+    return running_ && state_ >= 0 ? &playbacks_[static_cast<size_t>(state_)] : nullptr;
+}
+
+const ClipPlayback* Animator::Current() const {
+    return const_cast<Animator*>(this)->Current();
 }
 
 bool Animator::Play(std::string_view stateName, float normalizedTime) {
@@ -279,14 +295,15 @@ void Animator::Step(float deltaTime) {
     const auto& state = running_->States()[static_cast<size_t>(state_)];
     const uint64_t generation = generation_;
     const auto goOn = [this, generation] { return generation_ == generation && registered_; };
-    const auto result = playback_.Step(Owner(), deltaTime * speed_ * state.speed, state.wrap, goOn);
+    const auto result =
+        Current()->Step(Owner(), deltaTime * speed_ * state.speed, state.wrap, goOn);
     if (result == ClipPlayback::Result::Interrupted || !registered_) return;
     if (TryTransitions()) {
         // The new state shows its first frame now.
         const auto& next = running_->States()[static_cast<size_t>(state_)];
         const uint64_t entered = generation_;
-        playback_.Step(Owner(), 0, next.wrap,
-                       [this, entered] { return generation_ == entered && registered_; });
+        Current()->Step(Owner(), 0, next.wrap,
+                        [this, entered] { return generation_ == entered && registered_; });
     }
 }
 

@@ -45,7 +45,7 @@ public:
     uint32_t CurrentStateHash() const;
     bool IsInState(std::string_view name) const;
     // Seconds into the current state's clip, and that over the clip's length.
-    float CurrentStateTime() const { return playback_.Time(); }
+    float CurrentStateTime() const;
     float CurrentStateNormalizedTime() const;
 
     // Goes to a state at once (at normalised time `normalizedTime`); false if no such state.
@@ -74,6 +74,8 @@ private:
     void Enter(int state, float normalizedTime);
     bool Holds(const AnimatorController::Transition& t) const;
     bool TryTransitions();
+    ClipPlayback* Current();
+    const ClipPlayback* Current() const;
 
     std::shared_ptr<AnimatorController> controller_;
     float speed_ = 1;
@@ -81,7 +83,8 @@ private:
     std::shared_ptr<AnimatorController> running_;  // what values_ and state_ belong to
     std::vector<float> values_;                    // per parameter of running_
     int state_ = -1;
-    ClipPlayback playback_;
+    // One playhead per state of running_, so that each binds its clip to this object once.
+    std::vector<ClipPlayback> playbacks_;
     bool playbackMode_ = false;
     bool registered_ = false;
     uint64_t generation_ = 0;
