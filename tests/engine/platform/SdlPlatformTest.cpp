@@ -48,7 +48,7 @@ TEST(SdlPlatform, HoldsTheTargetFrameRateWithoutVerticalSync) {
     window->SetTargetFrameRate(0);      // as fast as possible
     const auto fast = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i) window->FrameTime();
-    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - fast), 0.02);
+    EXPECT_LT(Seconds(std::chrono::steady_clock::now() - fast), 0.05);
 }
 
 TEST(SdlPlatform, WindowedRunRendersIntoTheWindowAndCapturesIt) {

@@ -1,5 +1,6 @@
 #include "support/engine/Display.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -63,6 +64,9 @@ bool StartXvfb(std::string& reason) {
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);  // no Xvfb outlives a test that crashed
         close(fds[0]);
+        // Xvfb tries display numbers until one is free and says so for each taken one.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
         execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
