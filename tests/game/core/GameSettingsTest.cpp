@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Json.h"
+#include "engine/platform/Platform.h"
+#include "game/core/GameManager.h"
+#include "support/engine/TestApp.h"
+#include "tests/game/core/GameCoreScene.h"
+
+namespace game {
+namespace {
+
+using hm::test::TestApp;
+using test::GameCoreScene;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kDefaultText =
+    "{\"lang\":\"en\",\"music\":-16.5,\"effects\":0,\"mouse\":1.1,\"quality\":5,"
+    "\"difficulty\":0,\"joytype\":0,\"invertmousey\":false,\"smoothing\":true,\"vsync\":true,"
+    "\"postprocess\":true,\"antialiasing\":true,\"noise\":true,\"fog\":true,\"bloom\":true,"
+    "\"lockfps\":false,\"gamma\":0}";
+
+// The preference file as written to disk.
+hm::Json PrefsOnDisk(TestApp& app) {
+    std::ifstream in(app.UserDir() / "prefs.json");
+    return hm::Json::parse(in);
+}
+
+// The log lines without the language table's.
+Lines SettingsLines(const TestApp& app) {
+    Lines out;
+    for (const std::string& line : app.Log().Lines()) {
+        if (line.rfind("Data loaded", 0) != 0 && line.rfind("Cannot load file!", 0) != 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST(GameSettings, FirstRunStoresTheDefaultsAndAimsAt360Frames) {
+    GameManager::GameSettings.lockfps = true;  // left over from an earlier scene
+    TestApp app(GameCoreScene());
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    EXPECT_FALSE(app.GetPrefs().HasKey("GameSettings"));
+    app.Frame();
+
+    EXPECT_EQ(app.GetPrefs().GetString("GameSettings"), kDefaultText);
+    EXPECT_EQ(PrefsOnDisk(app)["strings"]["GameSettings"], kDefaultText) << "saved at once";
+    EXPECT_EQ(app.App().GetPlatform().TargetFrameRate(), 360);
+    EXPECT_EQ(GameManager::GameSettings.ToJsonText(), kDefaultText);
+    // The stored text as read (none), then the record as written.
+    EXPECT_EQ(SettingsLines(app), (Lines{"", kDefaultText}));
+}
+
+TEST(GameSettings, StoredRecordIsReadAndApplied) {
+    TestApp app(GameCoreScene());
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    auto mixer = std::make_shared<hm::AudioMixer>();
+    std::string error;
+    ASSERT_TRUE(mixer->Parse(hm::Json::parse(R"({"groups": [{"name": "Master"},
+        {"name": "Music"}, {"name": "Effects"}], "parameters": [
+        {"name": "VolumeMusic", "group": "Music"}, {"name": "VolumeEffects", "group": "Effects"}]})"),
+                             error))
+        << error;
+    GameManager::Instance->m_AudioMixer = mixer;
+    const std::string stored =
+        "{\"lang\":\"en\",\"music\":-30,\"effects\":-6.5,\"lockfps\":true,\"fog\":false}";
+    app.GetPrefs().SetString("GameSettings", stored);
+    app.Frame();
+
+    EXPECT_EQ(app.App().GetPlatform().TargetFrameRate(), 30);
+    float db = 0;
+    ASSERT_TRUE(mixer->GetFloat("VolumeMusic", db));
+    EXPECT_EQ(db, -30);
+    ASSERT_TRUE(mixer->GetFloat("VolumeEffects", db));
+    EXPECT_EQ(db, -6.5f);
+    EXPECT_FALSE(GameManager::GameSettings.fog);
+    EXPECT_EQ(GameManager::GameSettings.mouse, 1.1f) << "a missing member keeps its default";
+    // A good record is only read, not written again.
+    EXPECT_EQ(app.GetPrefs().GetString("GameSettings"), stored);
+    EXPECT_EQ(SettingsLines(app), (Lines{stored}));
+}
+
+TEST(GameSettings, LanguageOfTheRecordReachesTheTable) {
+    TestApp app(GameCoreScene());
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.GetPrefs().SetString("GameSettings", R"({"lang":"zz"})");
+    app.Frame();
+    EXPECT_EQ(LocalizationManager::Instance->language, "zz");
+    EXPECT_TRUE(app.Log().Contains("Cannot load file! Resources/Localization/zz"));
+}
+
+TEST(GameSettings, SaveSettingsWritesTheRecordAndTheFile) {
+    TestApp app(GameCoreScene());
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.Frame();
+    GameManager::GameSettings.gamma = 0.25f;
+    GameManager::GameSettings.lang = "de";
+    GameManager::SaveSettings();
+    const std::string expected =
+        "{\"lang\":\"de\",\"music\":-16.5,\"effects\":0,\"mouse\":1.1,\"quality\":5,"
+        "\"difficulty\":0,\"joytype\":0,\"invertmousey\":false,\"smoothing\":true,"
+        "\"vsync\":true,\"postprocess\":true,\"antialiasing\":true,\"noise\":true,\"fog\":true,"
+        "\"bloom\":true,\"lockfps\":false,\"gamma\":0.25}";
+    EXPECT_EQ(app.GetPrefs().GetString("GameSettings"), expected);
+    EXPECT_EQ(PrefsOnDisk(app)["strings"]["GameSettings"], expected);
+    EXPECT_EQ(app.Log().Lines().back(), expected);
+}
+
+// A stored text that cannot be read is kept aside, named in one log line, and replaced by
+// a good record; what could be read of it survives.
+TEST(GameSettings, BadStoredTextIsKeptAsideAndReplacedByAGoodRecord) {
+    struct Case {
+        std::string stored;
+        std::string logStart;  // the parser's own words may follow
+        std::string logEnd;
+        bool lockfps;  // as read
+    };
+    const std::string prefix = "GameManager.LoadSettings: preference \"GameSettings\" ";
+    const std::string kept = ", and the old text is kept under \"GameSettings.bad\".";
+    const Case cases[] = {
+        {"{\"lang\":\"en\",\"lockfps\":tru", prefix + "is not valid JSON (line 1, column 27",
+         "); the default settings stand in" + kept, false},
+        {"[true]", prefix + "is not a JSON object but an array",
+         "; the default settings stand in" + kept, false},
+        {R"({"lockfps":true,"music":"loud","fog":0})",
+         prefix + "has members of the wrong type (music: expected a number, found a string, fog: "
+                  "expected true or false, found a number)",
+         "; those keep their defaults" + kept, true},
+    };
+    for (const Case& c : cases) {
+        GameManager::GameSettings = SGameSettings{};
+        TestApp app(GameCoreScene());
+        ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        app.GetPrefs().SetString("GameSettings", c.stored);
+        app.Frame();
+
+        SGameSettings expected;
+        expected.lockfps = c.lockfps;
+        EXPECT_EQ(GameManager::GameSettings.ToJsonText(), expected.ToJsonText()) << c.stored;
+        EXPECT_EQ(app.GetPrefs().GetString("GameSettings.bad"), c.stored);
+        EXPECT_EQ(app.GetPrefs().GetString("GameSettings"), expected.ToJsonText());
+        const hm::Json disk = PrefsOnDisk(app);
+        EXPECT_EQ(disk["strings"]["GameSettings.bad"], c.stored);
+        EXPECT_EQ(disk["strings"]["GameSettings"], expected.ToJsonText());
+        // The text as read, one line saying what was wrong, the record as written.
+        const Lines lines = SettingsLines(app);
+        ASSERT_EQ(lines.size(), 3u) << c.stored;
+        EXPECT_EQ(lines[0], c.stored);
+        EXPECT_EQ(lines[1].substr(0, c.logStart.size()), c.logStart);
+        EXPECT_TRUE(lines[1].ends_with(c.logEnd)) << lines[1];
+        EXPECT_EQ(lines[2], expected.ToJsonText());
+        EXPECT_EQ(app.App().GetPlatform().TargetFrameRate(), c.lockfps ? 30 : 360);
+    }
+}
+
+TEST(GameSettings, RecordStoredAsANumberIsKeptAsideToo) {
+    TestApp app(GameCoreScene());
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.GetPrefs().SetInt("GameSettings", 7);
+    app.Frame();
+    EXPECT_EQ(app.GetPrefs().GetString("GameSettings.bad"), "7");
+    EXPECT_EQ(app.GetPrefs().GetString("GameSettings"), kDefaultText);
+    EXPECT_EQ(SettingsLines(app),
+              (Lines{"7",
+                     "GameManager.LoadSettings: preference \"GameSettings\" is stored as a number, "
+                     "not as a text; the default settings stand in, and the old text is kept "
+                     "under \"GameSettings.bad\".",
+                     kDefaultText}));
+}
+
+}  // namespace
+}  // namespace game
