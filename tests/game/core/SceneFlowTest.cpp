@@ -12,6 +12,7 @@
 #include "game/core/EndGame.h"
 #include "game/core/GlobalManager.h"
 #include "game/core/SceneLoader.h"
+#include "game/triggers/TriggerSimple.h"
 #include "support/engine/TestApp.h"
 
 namespace game {
@@ -97,23 +98,32 @@ TEST_F(SceneFlowTest, LoaderFillsItsBarAndTheFirstGlobalManagerOutlivesTheScene)
 TEST_F(SceneFlowTest, SceneTimerGuardsTheFirstHalfSecondAfterALoaderStarts) {
     WriteScene("game",
                R"({"objects": [{"name": "Global", "components": [{"type": "GlobalManager"}]}]})");
-    WriteScene("level", R"({"objects": [{"name": "Level"}]})");
+    // A volume that lights a lamp when the player walks in, and the player's body.
+    WriteScene("level", R"({"objects": [
+        {"name": "Lamps", "children": [{"name": "Lamp", "active": false}]},
+        {"name": "Volume", "components": [{"type": "BoxCollider", "isTrigger": true},
+            {"type": "TriggerSimple", "m_ActivateObject": {"object": "Lamps/Lamp"}}]},
+        {"name": "Player", "layer": 12, "components": [{"type": "BoxCollider"}]}]})");
     TestApp app(std::string("scenes/game.json"), Options());
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
     app.RunFor(2);
     EXPECT_NEAR(GlobalManager::TimeStartScene, 2, 1e-3);
 
-    // A trigger volume or on-enable behaviour ignores what happens below 0.5 s.
-    auto guardOpen = [] { return GlobalManager::TimeStartScene >= 0.5f; };
-    EXPECT_TRUE(guardOpen());
     hm::SceneObject* loader = app.GetWorld().CreateObject("Loader");
     loader->AddComponent<SceneLoader>()->sceneName = "scenes/level.json";
     const double start = app.Now();
     app.RunFor(0.3);
-    EXPECT_FALSE(guardOpen()) << GlobalManager::TimeStartScene;
-    EXPECT_NE(app.Find("Level"), nullptr) << "the new scene is in by now";
+    ASSERT_NE(app.Find("Volume"), nullptr) << "the level is in by now";
+    auto enter = [&] {
+        app.Get<TriggerSimple>("Volume")->OnTriggerEnter(*app.Get<hm::BoxCollider>("Player"));
+    };
+    EXPECT_LT(GlobalManager::TimeStartScene, 0.5f);
+    enter();
+    EXPECT_FALSE(app.Find("Lamps/Lamp")->ActiveSelf()) << "0.3 s after the loader: ignored";
     app.RunFor(start + 0.6 - app.Now());
-    EXPECT_TRUE(guardOpen()) << GlobalManager::TimeStartScene;
+    EXPECT_GE(GlobalManager::TimeStartScene, 0.5f);
+    enter();
+    EXPECT_TRUE(app.Find("Lamps/Lamp")->ActiveSelf()) << "0.6 s after the loader: it fires";
 
     // Scaled time: a paused game does not run the timer on.
     const float held = GlobalManager::TimeStartScene;
