@@ -11,6 +11,7 @@
 
 #include "engine/render/GlProgramCache.h"
 #include "engine/render/GlResourceCache.h"
+#include "engine/render/GlScreen.h"
 #include "engine/render/GlSurface.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -98,14 +99,15 @@ bool GlBackend::Init(std::string& error) {
     // Our meshes wind clockwise seen from the front (see Mesh).
     glFrontFace(GL_CW);
     ResetBindings();
+    screen_ = std::make_unique<GlScreen>(surface_.IsHidden());
     const Vec2 size = surface_.DrawableSize();
-    MakeScreenTargets(static_cast<int>(size.x), static_cast<int>(size.y), 0);
+    screen_->Prepare(static_cast<int>(size.x), static_cast<int>(size.y), 0);
     return true;
 }
 
 GlBackend::~GlBackend() {
     surface_.MakeCurrent();
-    FreeScreenTargets();
+    screen_.reset();
     if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
     const GLuint buffers[] = {overlayVertices_, overlayIndices_};
     glDeleteBuffers(2, buffers);
@@ -121,7 +123,6 @@ Vec2 GlBackend::ScreenSize() const {
 }
 
 void GlBackend::ResetBindings() {
-    boundProgram_ = 0;
     currentProgram_ = nullptr;
     currentMaterial_ = nullptr;
     boundVao_ = 0;
@@ -139,75 +140,18 @@ void GlBackend::ResetBindings() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlBackend::FreeScreenTargets() {
-    const GLuint framebuffers[] = {screenFramebuffer_, msaaFramebuffer_};
-    const GLuint renderbuffers[] = {hiddenColor_, hiddenDepth_, msaaColor_, msaaDepth_};
-    glDeleteFramebuffers(2, framebuffers);
-    glDeleteRenderbuffers(4, renderbuffers);
-    screenFramebuffer_ = msaaFramebuffer_ = hiddenColor_ = hiddenDepth_ = msaaColor_ = msaaDepth_ =
-        0;
-}
-
-void GlBackend::MakeScreenTargets(int width, int height, int samples) {
-    width = std::max(1, width);
-    height = std::max(1, height);
-    GLint maxSamples = 1;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples)) : 0;
-    if (width == screenWidth_ && height == screenHeight_ && samples == screenSamples_ &&
-        (screenFramebuffer_ || !surface_.IsHidden())) {
-        return;
-    }
-    FreeScreenTargets();
-    screenWidth_ = width;
-    screenHeight_ = height;
-    screenSamples_ = samples;
-    if (surface_.IsHidden()) {
-        glGenFramebuffers(1, &screenFramebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
-        hiddenColor_ = GlResourceCache::MakeRenderbuffer(GL_RGBA8, width, height, 1);
-        hiddenDepth_ = GlResourceCache::MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, 1);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  hiddenColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  hiddenDepth_);
-    }
-    if (samples > 1) {
-        glGenFramebuffers(1, &msaaFramebuffer_);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
-        msaaColor_ = GlResourceCache::MakeRenderbuffer(GL_RGBA8, width, height, samples);
-        msaaDepth_ =
-            GlResourceCache::MakeRenderbuffer(GL_DEPTH_COMPONENT24, width, height, samples);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  msaaColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 void GlBackend::BeginFrame(int antiAliasing, RenderStats& stats) {
     stats_ = &stats;
     surface_.MakeCurrent();
     const Vec2 size = surface_.DrawableSize();
-    MakeScreenTargets(static_cast<int>(size.x), static_cast<int>(size.y), antiAliasing);
+    screen_->Prepare(static_cast<int>(size.x), static_cast<int>(size.y), antiAliasing);
     ResetBindings();
     // A frame without cameras still shows black, not what was there before.
-    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
-    glViewport(0, 0, screenWidth_, screenHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_->SceneFramebuffer());
+    glViewport(0, 0, screen_->Width(), screen_->Height());
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    resolved_ = false;
-}
-
-void GlBackend::ResolveScreen() {
-    if (resolved_) return;
-    resolved_ = true;
-    if (!msaaFramebuffer_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFramebuffer_);
-    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    screen_->MarkDrawn();
 }
 
 void GlBackend::UseProgram(GlProgram* program) {
@@ -431,14 +375,14 @@ void GlBackend::Draw(const ViewData& view, const DrawItem& item) {
 
 void GlBackend::DrawView(const ViewData& view) {
     GlRenderTarget* target = view.target ? resources_->TargetFor(*view.target) : nullptr;
-    GLuint framebuffer = SceneFramebuffer();
-    int width = screenWidth_, height = screenHeight_;
+    GLuint framebuffer = screen_->SceneFramebuffer();
+    int width = screen_->Width(), height = screen_->Height();
     if (target) {
         framebuffer = target->samples > 1 ? target->msaaFramebuffer : target->framebuffer;
         width = target->width;
         height = target->height;
     } else {
-        resolved_ = false;
+        screen_->MarkDrawn();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     const int x = std::clamp(static_cast<int>(std::lround(view.viewport.x)), 0, width);
@@ -475,7 +419,7 @@ void GlBackend::DrawView(const ViewData& view) {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_->SceneFramebuffer());
 }
 
 void GlBackend::Blit(const Texture* source, RenderTexture* destination, const Material* material,
@@ -484,15 +428,15 @@ void GlBackend::Blit(const Texture* source, RenderTexture* destination, const Ma
         material && material->GetShader() ? material->GetShader().get() : blitShader_.get();
     GlProgram* p = shader ? programs_->Get(*shader, pass, material) : nullptr;
     if (!p) return;
-    int width = screenWidth_, height = screenHeight_;
+    int width = screen_->Width(), height = screen_->Height();
     if (destination) {
         GlRenderTarget* target = resources_->TargetFor(*destination);
         glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
         width = target->width;
         height = target->height;
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
-        resolved_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, screen_->SceneFramebuffer());
+        screen_->MarkDrawn();
     }
     glViewport(0, 0, width, height);
     bool uploaded = false;
@@ -518,20 +462,21 @@ void GlBackend::Blit(const Texture* source, RenderTexture* destination, const Ma
     Apply(s);
     glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_->drawCalls;
-    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_->SceneFramebuffer());
 }
 
 void GlBackend::DrawOverlay(const ScreenDrawList& list) {
-    ResolveScreen();
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
+    screen_->Resolve();
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_->Framebuffer());
     if (list.Commands().empty()) return;
     GlProgram* p = programs_->Get(*overlayShader_, 0, nullptr);
     if (!p) return;
-    glViewport(0, 0, screenWidth_, screenHeight_);
+    glViewport(0, 0, screen_->Width(), screen_->Height());
     UseProgram(p);
     const GLint screen = p->Location("hm_OverlaySize");
     if (screen >= 0)
-        glUniform2f(screen, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+        glUniform2f(screen, static_cast<float>(screen_->Width()),
+                    static_cast<float>(screen_->Height()));
     const GLint sampler = p->Location("_MainTex");
     if (sampler >= 0) glUniform1i(sampler, 0);
     BindVertexArray(overlayVao_);
@@ -555,7 +500,7 @@ void GlBackend::DrawOverlay(const ScreenDrawList& list) {
             // Clip rectangles count from the top; GL's scissor from the bottom.
             const int x = static_cast<int>(std::floor(c.clip.x));
             const int y = static_cast<int>(
-                std::floor(static_cast<float>(screenHeight_) - c.clip.y - c.clip.w));
+                std::floor(static_cast<float>(screen_->Height()) - c.clip.y - c.clip.w));
             glEnable(GL_SCISSOR_TEST);
             glScissor(x, y, static_cast<GLsizei>(std::ceil(c.clip.z)),
                       static_cast<GLsizei>(std::ceil(c.clip.w)));
@@ -570,28 +515,11 @@ void GlBackend::DrawOverlay(const ScreenDrawList& list) {
 }
 
 bool GlBackend::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) {
-    ResolveScreen();
-    width = screenWidth_;
-    height = screenHeight_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFramebuffer_);
-    if (!screenFramebuffer_) glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer_);
-    rgba.resize(raw.size());
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-        std::memcpy(rgba.data() + y * row, raw.data() + (static_cast<size_t>(height) - 1 - y) * row,
-                    row);
-    }
-    // The picture is opaque, whatever blending left in the alpha channel.
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    return glGetError() == GL_NO_ERROR;
+    return screen_->Read(rgba, width, height);
 }
 
 void GlBackend::Present() {
-    ResolveScreen();
+    screen_->Resolve();
     if (!surface_.IsHidden())
         surface_.SwapBuffers();
     else

@@ -10,12 +10,11 @@ namespace hm {
 
 class GlProgramCache;
 class GlResourceCache;
+class GlScreen;
 class GlSurface;
 
-// Draws through OpenGL 3.3 core. The screen is the surface's own framebuffer, or, on a
-// hidden surface, a framebuffer object of its size; with anti-aliasing the 3D view goes
-// into a multisampled framebuffer first and is resolved before the overlay is drawn.
-// Bound state is remembered so that only changes reach GL, and every change is counted.
+// Draws through OpenGL 3.3 core on a GlScreen. Bound state is remembered so that only changes reach
+// GL, and every change is counted.
 class GlBackend : public RenderBackend {
 public:
     explicit GlBackend(GlSurface& surface);
@@ -45,12 +44,6 @@ private:
         bool mirrored = false;  // a negative scale turns the winding around
     };
 
-    void MakeScreenTargets(int width, int height, int samples);
-    void FreeScreenTargets();
-    GLuint SceneFramebuffer() const {
-        return msaaFramebuffer_ ? msaaFramebuffer_ : screenFramebuffer_;
-    }
-    void ResolveScreen();
     void ResetBindings();
 
     void UseProgram(GlProgram* program);
@@ -72,13 +65,8 @@ private:
     RenderStats scratchStats_;
     RenderStats* stats_ = &scratchStats_;
 
-    int screenWidth_ = 0, screenHeight_ = 0, screenSamples_ = 0;
-    GLuint screenFramebuffer_ = 0;  // 0: the surface's own
-    GLuint hiddenColor_ = 0, hiddenDepth_ = 0;
-    GLuint msaaFramebuffer_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
-    bool resolved_ = true;
+    std::unique_ptr<GlScreen> screen_;
 
-    GLuint boundProgram_ = 0;
     GlProgram* currentProgram_ = nullptr;
     const Material* currentMaterial_ = nullptr;
     GLuint boundVao_ = 0;

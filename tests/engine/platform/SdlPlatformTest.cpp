@@ -88,5 +88,21 @@ TEST(SdlPlatform, WindowedRunRendersIntoTheWindowAndCapturesIt) {
     std::filesystem::remove_all(userDir);
 }
 
+TEST(SdlPlatform, RefusesAWindowThatNobodyCouldSee) {
+    // Without a display SDL would choose its offscreen driver; the game says so instead.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    AppConfig config;
+    std::string error;
+    auto window = SdlPlatform::Create(config, error);
+    if (saved.empty())
+        unsetenv("SDL_VIDEODRIVER");
+    else
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace hm

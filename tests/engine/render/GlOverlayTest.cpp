@@ -41,8 +41,8 @@ TEST_F(GlOverlay, TextureCoordinatesStartAtTheImagesTopLeft) {
     // Rows from the top: red, green / blue, white.
     Texture image(2, 2);
     image.filter = Texture::Filter::Point;
-    const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    std::copy(std::begin(pixels), std::end(pixels), image.Pixels().begin());
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::copy(std::begin(texels), std::end(texels), image.Pixels().begin());
     image.MarkChanged();
     Paint([&](ScreenDrawList& list) {
         list.AddQuad({40, 20}, {120, 100}, Color{1, 1, 1, 1}, &image);

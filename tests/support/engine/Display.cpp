@@ -120,3 +120,17 @@ std::unique_ptr<GlSurface> MakeHiddenGlSurface(int width, int height, std::strin
 }
 
 }  // namespace hm::test
+
+// LeakSanitizer (the sanitizer build of the tests): the GL driver, X and SDL keep some
+// allocations for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGLX_mesa.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libX11.so\n"
+           "leak:libxcb\n"
+           "leak:libSDL2\n"
+           "leak:libdbus\n";
+}
