@@ -142,4 +142,9 @@ public:
     }
 };
 
+// Runs frames until the scaled clock reaches `seconds`.
+inline void RunToScaled(ObjectWorld& w, float seconds) {
+    w.app.RunUntil([&] { return w.ScaledTime() >= seconds - 1e-4f; }, 60);
+}
+
 }  // namespace game::test
