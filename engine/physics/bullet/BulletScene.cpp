@@ -207,7 +207,7 @@ void BulletScene::Pass(bool fields) {
         if (!b->built) continue;
         if (fields &&
             (!(b->Wanted() == b->params) || b->rigidbody->Owner().Layer() != b->tag.layer)) {
-            b->Reinsert(*dynamics_, StepLength());
+            b->Reinsert(*dynamics_);
         }
         if (b->transform->WorldVersion() != b->syncedVersion) b->TeleportToTransform(*dynamics_);
     }
@@ -301,7 +301,7 @@ void BulletScene::Unbuild(PhysicsEntry& e, bool rebuildBody) {
         if (body) {
             std::erase(body->parts, &e);
             // The compound refers to this shape: rebuild it before the shape goes.
-            if (rebuildBody && body->built) body->RebuildCompound(*dynamics_, StepLength());
+            if (rebuildBody && body->built) body->RebuildCompound(*dynamics_);
         }
     } else {
         if (e.inWorld) dynamics_->removeCollisionObject(e.object.get());
@@ -360,13 +360,9 @@ void BulletScene::SyncSubtree(const Transform& root) {
     for (const Transform* child : root.Children()) SyncSubtree(*child);
 }
 
-float BulletScene::StepLength() const {
-    return world_.GetTime().FixedDeltaTime();
-}
-
 void BulletScene::FinishBodies() {
     for (auto& b : bodies_) {
-        if (b->built && b->compoundDirty) b->RebuildCompound(*dynamics_, StepLength());
+        if (b->built && b->compoundDirty) b->RebuildCompound(*dynamics_);
     }
 }
 
@@ -382,7 +378,7 @@ void BulletScene::SyncBody(Rigidbody& rb) {
         }
     }
     if (changed) FinishBodies();
-    if (!(b->Wanted() == b->params)) b->Reinsert(*dynamics_, StepLength());
+    if (!(b->Wanted() == b->params)) b->Reinsert(*dynamics_);
     MarkSynced();
 }
 
@@ -390,8 +386,8 @@ void BulletScene::Step(float dt) {
     SyncAll();
     for (auto& b : bodies_) {
         if (!b->built || !b->inWorld) continue;
-        if (b->appliedStep != dt) b->UpdateDamping(dt);
         b->ApplyPending(*dynamics_);
+        b->ApplyDrag(dt);
         b->previousPose = b->body->getWorldTransform();
         b->preStepVelocity = ToVec3(b->body->getLinearVelocity());
     }

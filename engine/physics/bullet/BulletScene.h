@@ -79,7 +79,6 @@ private:
     btTransform EntryPose(const PhysicsEntry& e) const;
     PhysicsBody* AttachedBody(const Collider& c) const;
 
-    float StepLength() const;
     void FinishBodies();
     // Brings every collider and body below `root` (itself included) to its transform
     // after we moved it ourselves.

@@ -15,6 +15,9 @@ namespace {
 // one lasts while Bullet keeps any point (within its contact threshold), so that resting
 // bodies do not flicker in and out of contact.
 constexpr float kContactSlop = 0.005f;
+// An overlap with a trigger volume begins at touching and lasts while the shapes stay
+// within this of each other, metres.
+constexpr float kTriggerSlop = 0.002f;
 
 Vec3 VelocityOf(const ObjectTag& tag) {
     return tag.body && tag.body->built ? tag.body->preStepVelocity : Vec3(0, 0, 0);
@@ -77,7 +80,7 @@ void ContactTracker::Observe(const Observed& o) {
     auto it = pairs_.find(key);
     if (it != pairs_.end()) {
         Pair& pair = it->second;
-        if (pair.seen) return;
+        if (pair.seen || (pair.trigger && o.depth > kTriggerSlop)) return;
         pair.seen = true;
         if (pair.trigger) Queue({Kind::Stay, key, pair.id, pair.a, pair.b, {}, {}});
         return;
@@ -111,9 +114,17 @@ void ContactTracker::EndStep() {
             ++it;
             continue;
         }
-        if (pair.trigger) Queue({Kind::Exit, it->first, pair.id, pair.a, pair.b, {}, {}});
+        if (pair.trigger) QueueExit(it->first, pair);
         it = pairs_.erase(it);
     }
+}
+
+void ContactTracker::QueueExit(const Key& key, const Pair& pair) {
+    if (!pair.entered[0] && !pair.entered[1]) return;
+    Event e{Kind::Exit, key, pair.id, pair.a, pair.b, {}, {}};
+    e.sides[0] = pair.entered[0];
+    e.sides[1] = pair.entered[1];
+    Queue(std::move(e));
 }
 
 void ContactTracker::Forget(const Collider& collider, bool notify) {
@@ -123,9 +134,7 @@ void ContactTracker::Forget(const Collider& collider, bool notify) {
             ++it;
             continue;
         }
-        if (notify && it->second.trigger) {
-            Queue({Kind::Exit, it->first, it->second.id, it->second.a, it->second.b, {}, {}});
-        }
+        if (notify && it->second.trigger) QueueExit(it->first, it->second);
         it = pairs_.erase(it);
     }
     std::erase_if(touches_, [&collider](const auto& t) {
@@ -154,9 +163,11 @@ void ContactTracker::Dispatch() {
 void ContactTracker::Deliver(const Event& e) {
     // One side, then the other; before each component the pair is checked again.
     for (int side = 0; side < 2; ++side) {
+        if (!e.sides[side]) continue;
         Collider* self = (side == 0 ? e.a : e.b).Get();
         Collider* other = (side == 0 ? e.b : e.a).Get();
         if (!self || !other || !Current(e)) return;
+        if (e.kind == Kind::Enter) pairs_.find(e.key)->second.entered[side] = true;
         for (SceneObject* receiver : Receivers(*self)) {
             if (!receiver->ActiveInHierarchy()) continue;
             std::vector<Ref<Component>> components;

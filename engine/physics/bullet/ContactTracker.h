@@ -38,13 +38,15 @@ private:
         uint64_t id = 0;
         bool trigger = false;
         bool seen = false;
+        bool entered[2] = {false, false};  // each side has heard OnTriggerEnter
     };
     struct Event {
         Kind kind;
         Key key;
         uint64_t pairId;
         Ref<Collider> a, b;
-        Collision forA, forB;  // Contact only
+        Collision forA, forB;          // Contact only
+        bool sides[2] = {true, true};  // Exit: only the sides that heard the enter
     };
     struct Observed {
         Collider* a;
@@ -60,6 +62,7 @@ private:
     void EndStep();
     void Deliver(const Event& e);
     void Queue(Event e) { queue_.push_back(std::move(e)); }
+    void QueueExit(const Key& key, const Pair& pair);
     bool Current(const Event& e) const;
 
     std::map<Key, Pair> pairs_;

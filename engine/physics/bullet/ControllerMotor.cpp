@@ -188,7 +188,7 @@ ControllerMotor::Sweep ControllerMotor::Cast(Attempt& a, Vec3 from, Vec3 dir, fl
     }
     for (const auto& [c, fraction] : cb.triggers) {
         const float at = fraction * castLength;
-        if (at <= allowed + params_.skinWidth) a.triggers.emplace_back(c, a.travelled + at);
+        if (at <= allowed + kContactSlack) a.triggers.emplace_back(c, a.travelled + at);
     }
     a.pos += dir * allowed;
     a.travelled += allowed;

@@ -18,13 +18,9 @@ constexpr float kSleepAngular = 0.05f;
 constexpr float kMinMass = 1e-4f;            // kg
 constexpr float kPlaceholderRadius = 0.01f;  // metres
 
-// Our drag removes drag × step of the velocity each step; Bullet multiplies the velocity
-// by (1 - damping)^step.
-float DampingFor(float drag, float step) {
-    if (!(drag > 0) || !(step > 0)) return 0;
-    const float keep = std::max(0.0f, 1 - drag * step);
-    if (keep <= 0) return 1;
-    return Clamp(1 - std::pow(keep, 1 / step), 0, 1);
+// The share of the velocity that drag leaves after one step.
+float Keep(float drag, float step) {
+    return drag > 0 ? std::max(0.0f, 1 - drag * step) : 1.0f;
 }
 
 }  // namespace
@@ -74,7 +70,7 @@ void PhysicsBody::Build() {
     compoundDirty = true;
 }
 
-void PhysicsBody::RebuildCompound(btDiscreteDynamicsWorld& world, float step) {
+void PhysicsBody::RebuildCompound(btDiscreteDynamicsWorld& world) {
     Vec3 position;
     Quat rotation;
     ObjectPose(body->getWorldTransform(), position, rotation);
@@ -111,10 +107,10 @@ void PhysicsBody::RebuildCompound(btDiscreteDynamicsWorld& world, float step) {
     body->setWorldTransform(pose);
     body->setInterpolationWorldTransform(pose);
     compoundDirty = false;
-    Reinsert(world, step);
+    Reinsert(world);
 }
 
-void PhysicsBody::Reinsert(btDiscreteDynamicsWorld& world, float step) {
+void PhysicsBody::Reinsert(btDiscreteDynamicsWorld& world) {
     if (inWorld) {
         world.removeRigidBody(body.get());
         inWorld = false;
@@ -125,7 +121,8 @@ void PhysicsBody::Reinsert(btDiscreteDynamicsWorld& world, float step) {
     float mass = params.mass;
     if (!(mass > 0) && !warnedMass) {
         warnedMass = true;
-        Log::Warning(rigidbody->GetWorld().ScenePath() + ": " + rigidbody->Owner().Path() +
+        const std::string& scene = rigidbody->GetWorld().ScenePath();
+        Log::Warning((scene.empty() ? "" : scene + ": ") + rigidbody->Owner().Path() +
                      ": Rigidbody.mass: must be above 0 kg");
     }
     mass = std::max(mass, kMinMass);
@@ -146,7 +143,7 @@ void PhysicsBody::Reinsert(btDiscreteDynamicsWorld& world, float step) {
         body->setDeactivationTime(0);
     }
     body->setAngularFactor(params.freezeRotation ? 0 : 1);
-    UpdateDamping(step);
+    body->setDamping(0, 0);  // drag is ours: ApplyDrag
     if (params.useGravity) {
         body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     } else {
@@ -164,9 +161,11 @@ void PhysicsBody::Reinsert(btDiscreteDynamicsWorld& world, float step) {
     inWorld = true;
 }
 
-void PhysicsBody::UpdateDamping(float step) {
-    body->setDamping(DampingFor(params.drag, step), DampingFor(params.angularDrag, step));
-    appliedStep = step;
+void PhysicsBody::ApplyDrag(float step) {
+    if (!built || !inWorld || params.isKinematic || !body->isActive()) return;
+    // Bullet's own damping, (1 - d)^step, cannot hold strong drag in single precision.
+    body->setLinearVelocity(body->getLinearVelocity() * Keep(params.drag, step));
+    body->setAngularVelocity(body->getAngularVelocity() * Keep(params.angularDrag, step));
 }
 
 void PhysicsBody::TeleportToTransform(btDiscreteDynamicsWorld& world) {

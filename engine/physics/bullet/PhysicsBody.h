@@ -34,7 +34,6 @@ struct PhysicsBody {
     bool compoundDirty = true;
     bool hollow = true;  // no collider yet: collides with nothing
     Params params;
-    float appliedStep = 0;  // the fixed step the damping was computed for, seconds
     uint64_t syncedVersion = 0;
 
     std::vector<PhysicsEntry*> parts;      // compound children, in child order
@@ -62,10 +61,11 @@ struct PhysicsBody {
     // Makes the Bullet body (not yet in the world: RebuildCompound puts it there).
     void Build();
     // Rebuilds the compound from the parts and reinserts the body.
-    void RebuildCompound(btDiscreteDynamicsWorld& world, float step);
+    void RebuildCompound(btDiscreteDynamicsWorld& world);
     // Takes the component's fields and puts the body (back) into the world.
-    void Reinsert(btDiscreteDynamicsWorld& world, float step);
-    void UpdateDamping(float step);
+    void Reinsert(btDiscreteDynamicsWorld& world);
+    // Takes drag × step of the velocity (and spin) away, before a step.
+    void ApplyDrag(float step);
     // Places the body where its transform is, with no velocity implied.
     void TeleportToTransform(btDiscreteDynamicsWorld& world);
     // Applies the forces, impulses and moves gathered since the last step.
