@@ -1,6 +1,8 @@
 #include "support/engine/Display.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <glob.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -93,6 +95,18 @@ bool StartXvfb(std::string& reason) {
     return true;
 }
 
+// Keeps Mesa's software drivers loaded for the whole process. The GL libraries unload
+// them when the last context closes; the sanitizer build's leak report at exit could then
+// not tell whose the driver's own allocations are, and would blame the tests.
+void PinSoftwareGlDrivers() {
+    glob_t found{};
+    if (glob("/usr/lib/*/dri/*swrast_dri.so", 0, nullptr, &found) == 0) {
+        for (size_t i = 0; i < found.gl_pathc; ++i)
+            dlopen(found.gl_pathv[i], RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    }
+    globfree(&found);
+}
+
 }  // namespace
 
 bool EnsureDisplay(std::string& reason) {
@@ -102,6 +116,7 @@ bool EnsureDisplay(std::string& reason) {
     std::lock_guard lock(mutex);
     if (!done) {
         done = true;
+        PinSoftwareGlDrivers();
         const char* display = std::getenv("DISPLAY");
         ok = (display && *display) || StartXvfb(why);
     }
