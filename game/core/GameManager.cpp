@@ -297,6 +297,8 @@ void GameManager::ShowDialogText(const std::string& name, bool local) {
     }
     gm->timeDialog = gm->GetTime().UnscaledTime();
     gm->MenuPause();
+    // Scripted runs and replays follow the story by these lines.
+    hm::Log::Info("GameManager.ShowDialogText(" + name + ");");
 }
 
 void GameManager::ShowTaskText(const std::string& name) {
@@ -306,6 +308,7 @@ void GameManager::ShowTaskText(const std::string& name) {
     if (now - gm->timeTaskText < 7) return;
     gm->StartRoutine(gm->CShowNewTask(name));
     gm->timeTaskText = now;
+    hm::Log::Info("GameManager.ShowTaskText(" + name + ");");
 }
 
 hm::Routine GameManager::CShowNewTask(std::string name) {
@@ -455,6 +458,7 @@ void GameManager::EventHideDialogText() {
     if (GetTime().UnscaledTime() - timeDialog < 0.6f) return;
     SetObjectActive(m_DialogText, false);
     MenuUnPause();
+    hm::Log::Info("GameManager.EventHideDialogText();");
 }
 
 void GameManager::EventDisableAllTasks() {
