@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
@@ -12,6 +15,7 @@
 #include "game/objects/ObjectRemoveItem.h"
 #include "game/objects/ObjectUseItem.h"
 #include "game/objects/WorldObjectScene.h"
+#include "game/player/PlayerController.h"
 
 namespace game::test {
 namespace {
@@ -290,6 +294,91 @@ INSTANTIATE_TEST_SUITE_P(
                       ExchangeCase{"NothingToGive", 50, 0, 50,
                                    "The doll takes what you give. You get 0 in return.", ""}),
     CaseName);
+
+// Which hints come with the hint sound on the player's source: the pick-up, use and
+// exchange messages always; the door's never; the removal's only when the object has no
+// sound of its own for that outcome.
+struct HintSoundCase {
+    const char* name;
+    hm::Json object;
+    std::function<void(ObjectWorld&)> click;
+    bool withSound;
+};
+
+void PrintTo(const HintSoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HintSound : public ::testing::TestWithParam<HintSoundCase> {};
+
+TEST_P(HintSound, ComesOnlyWhereTheObjectHasNoSoundOfItsOwn) {
+    const HintSoundCase& c = GetParam();
+    ObjectWorld w(hm::Json::array({ObjectWorld::Player(), c.object}));
+    ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+    w.UsePlayer();
+    w.ClearHint();
+    c.click(w);
+    EXPECT_NE(w.Hint(), "");
+    EXPECT_EQ(w.HintSoundPlayed(), c.withSound);
+}
+
+hm::Json Holder(const char* type, hm::Json fields = hm::Json::object()) {
+    fields["type"] = type;
+    return {{"name", "Thing"}, {"components", {fields}}};
+}
+
+template <class T>
+std::function<void(ObjectWorld&)> ClickWith(int carried, bool ownSound, bool removeSound = false) {
+    return [=](ObjectWorld& w) {
+        auto* thing = w.Get<T>("Thing");
+        auto item = w.Item("gr");
+        thing->m_Item = item;
+        if constexpr (std::is_same_v<T, ObjectRemoveItem>) {
+            if (ownSound) thing->m_NotHaveSound = Clip("refused");
+            if (removeSound) thing->m_Sound = Clip("used");
+        }
+        for (int n = 0; n < carried; ++n) InventorySystem::AddItem(item);
+        thing->Click(hm::RaycastHit{});
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, HintSound,
+    ::testing::Values(
+        HintSoundCase{"PickUp", Holder("ObjectItem"), ClickWith<ObjectItem>(0, false), true},
+        HintSoundCase{"UseMissing", Holder("ObjectUseItem"), ClickWith<ObjectUseItem>(0, false),
+                      true},
+        HintSoundCase{"RemoveMissing", Holder("ObjectRemoveItem"),
+                      ClickWith<ObjectRemoveItem>(0, false), true},
+        HintSoundCase{"RemoveMissingWithItsSound", Holder("ObjectRemoveItem"),
+                      ClickWith<ObjectRemoveItem>(0, true), false},
+        HintSoundCase{"RemoveTooFewWithItsSound", Holder("ObjectRemoveItem", {{"m_Count", 2}}),
+                      ClickWith<ObjectRemoveItem>(1, true), false},
+        HintSoundCase{"Removed", Holder("ObjectRemoveItem"), ClickWith<ObjectRemoveItem>(1, true),
+                      true},
+        HintSoundCase{"RemovedWithItsSound", Holder("ObjectRemoveItem"),
+                      ClickWith<ObjectRemoveItem>(1, false, true), false},
+        HintSoundCase{
+            "Exchange", Holder("ObjectExchange"),
+            [](ObjectWorld& w) { w.Get<ObjectExchange>("Thing")->Click(hm::RaycastHit{}); }, true},
+        HintSoundCase{"LockedDoor", Holder("ObjectDoor", {{"m_LockedText", "door_locked"}}),
+                      [](ObjectWorld& w) {
+                          auto* door = w.Get<ObjectDoor>("Thing");
+                          door->m_Key = w.Item("k1");
+                          door->Click(hm::RaycastHit{});
+                      },
+                      false}),
+    CaseName);
+
+TEST(ObjectItem, PlaysThePlayersPickUpSound) {
+    ObjectWorld w(hm::Json::array({ObjectWorld::Player(), Holder("ObjectItem")}));
+    ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+    auto* player = w.Get<PlayerController>("Player");
+    ASSERT_TRUE(player->m_GetItemSound);
+    ClickWith<ObjectItem>(0, false)(w);
+    const auto sounds = w.PlayerSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), player->m_GetItemSound), sounds.end());
+}
 
 TEST(ObjectExchange, ReportsItsDesignersIcon) {
     ObjectWorld w(hm::Json::array(

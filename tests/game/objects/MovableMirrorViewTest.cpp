@@ -6,12 +6,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/objects/ObjectMirror.h"
 #include "game/objects/ObjectMovable.h"
 #include "game/objects/ObjectView.h"
 #include "game/objects/WorldObjectScene.h"
+#include "game/player/UIButton.h"
 
 namespace game::test {
 namespace {
@@ -103,6 +105,41 @@ TEST_F(MovableTest, AStoppedObjectKeepsItsOfflineMaterialWhenDropped) {
     EXPECT_EQ(renderer->SharedMaterial(), materials.offline);
     movable->WorkingOn();
     EXPECT_EQ(renderer->SharedMaterial(), materials.own);
+}
+
+// The whole round with the game's player: taken into the hands, then put down with the
+// drop button.
+TEST(ObjectMovable, ThePlayerCarriesItAndDropsIt) {
+    hm::Json box{{"name", "Box"},
+                 {"position", {0, 1, -8.5}},
+                 {"components",
+                  {{{"type", "BoxCollider"}, {"size", {0.3, 0.3, 0.3}}},
+                   {{"type", "Rigidbody"}, {"mass", 1}},
+                   {{"type", "ObjectMovable"}}}}};
+    hm::Json floor{{"name", "Floor"},
+                   {"position", {0, -0.25, -9}},
+                   {"scale", {6, 0.5, 6}},
+                   {"components", {{{"type", "BoxCollider"}}}}};
+    ObjectWorld w(hm::Json::array({floor, ObjectWorld::Player(), box}));
+    ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+    auto* movable = w.Get<ObjectMovable>("Box");
+    hm::SceneObject* hands = w.app.Find("Player/Head/Camera/HandsPoint");
+    ASSERT_NE(hands, nullptr);
+
+    movable->Click(hm::RaycastHit{});
+    EXPECT_EQ(movable->Owner().GetTransform().Parent(), &hands->GetTransform());
+    EXPECT_TRUE(movable->GetComponent<hm::Rigidbody>()->isKinematic);
+    EXPECT_EQ(movable->GetIconType(), InteractionType::Drop);
+    EXPECT_FALSE(movable->Enabled());
+    w.app.RunFor(0.5);
+    EXPECT_EQ(movable->GetIconType(), InteractionType::Drop);  // still in the hands
+
+    w.Get<UIButton>("Player/HUD/SafeArea/Interaction/Drop")->SetIsClick(true);
+    w.app.RunFor(0.1);
+    EXPECT_EQ(movable->Owner().GetTransform().Parent(), nullptr);
+    EXPECT_FALSE(movable->GetComponent<hm::Rigidbody>()->isKinematic);
+    EXPECT_TRUE(movable->Enabled());
+    EXPECT_EQ(movable->GetIconType(), InteractionType::Move);
 }
 
 struct DeactivateCase {

@@ -3,6 +3,7 @@
 // language table, a HUD with the hint and dialog lines and the inventory row, the
 // inventory, the scene timer, the one positional sound source, and whatever objects a
 // test adds. Items are made in code and registered with the inventory.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,27 @@ public:
                          const hm::Json& inventoryFields = hm::Json::object())
         : app(WorldObjectScene(extraObjects, inventoryFields), options) {
         if (app.Ok()) app.Frame();  // every Start has run
+    }
+
+    // The player of the game's template, 10 m behind the origin, with a clip for hints
+    // shown with sound.
+    static hm::Json Player() {
+        return {
+            {"template", "templates/player.json"}, {"name", "Player"}, {"position", {0, 0, -10}}};
+    }
+    std::shared_ptr<hm::AudioClip> hintSound = Clip("hint");
+    void UsePlayer() { GameManager::Instance->m_DialogSound = hintSound; }
+    // The clips sounding on the player's own source.
+    std::vector<std::shared_ptr<hm::AudioClip>> PlayerSounds() {
+        std::vector<std::shared_ptr<hm::AudioClip>> clips;
+        for (const auto& voice : app.Get<hm::AudioSource>("Player")->Voices()) {
+            clips.push_back(voice.clip);
+        }
+        return clips;
+    }
+    bool HintSoundPlayed() {
+        const auto clips = PlayerSounds();
+        return std::find(clips.begin(), clips.end(), hintSound) != clips.end();
     }
 
     hm::test::TestApp app;
