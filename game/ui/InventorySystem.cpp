@@ -50,6 +50,12 @@ void InventorySystem::Awake() {
     if (auto* resources = GetWorld().TryService<hm::Resources>()) {
         items = resources->LoadAll<ItemData>(kItemFolder);
     }
+    for (const auto& record : items) {
+        if (record->Name().find(',') != std::string::npos) {
+            hm::Log::Error(record->AssetPath() + ": _Name '" + record->Name() +
+                           "' holds ','; a saved inventory cannot name it");
+        }
+    }
 }
 
 void InventorySystem::Start() {
