@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
@@ -88,8 +88,20 @@ struct Level {
     void AddBox(Vec3 center, Vec3 size) {
         hm::SceneObject* o = world.CreateObject("Box");
         o->GetTransform().SetPosition(center);
-        o->AddComponent<hm::BoxCollider>()->size = size;
+        auto* collider = o->AddComponent<hm::BoxCollider>();
+        collider->size = size;
+        index[collider] = static_cast<int>(boxes.size());
         boxes.push_back({center - size * 0.5f, center + size * 0.5f});
+    }
+
+    // The box our ray cast hits, by index; -1 when none.
+    int Nearest(const Ray& ray) const {
+        hm::RaycastHit hit;
+        if (!physics->Raycast(ray.origin, ray.direction, kRayLength, hm::LayerMask::kEverything,
+                              hit))
+            return -1;
+        auto it = index.find(hit.collider);
+        return it == index.end() ? -2 : it->second;
     }
 
     std::vector<Ray> Rays(int count) {
@@ -109,22 +121,28 @@ struct Level {
     hm::World world;
     hm::PhysicsWorld* physics = nullptr;
     std::vector<Box> boxes;
+    std::unordered_map<const hm::Collider*, int> index;
 };
 
-// The nearest box the ray enters within kRayLength; rays starting inside a box do not hit
-// it (as with the physics). -1 when none.
-float BruteForce(const std::vector<Box>& boxes, const Ray& ray) {
+// The nearest box the ray enters within kRayLength, by index; rays starting inside a box
+// do not hit it (as with the physics). -1 when none.
+int BruteForceBox(const std::vector<Box>& boxes, const Ray& ray) {
     const Vec3 inv(1 / ray.direction.x, 1 / ray.direction.y, 1 / ray.direction.z);
-    float nearest = std::numeric_limits<float>::infinity();
-    for (const Box& b : boxes) {
+    float nearest = kRayLength;
+    int found = -1;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
         const Vec3 t0 = (b.min - ray.origin) * inv;
         const Vec3 t1 = (b.max - ray.origin) * inv;
         const Vec3 lo = glm::min(t0, t1), hi = glm::max(t0, t1);
         const float enter = std::max({lo.x, lo.y, lo.z});
         const float exit = std::min({hi.x, hi.y, hi.z});
-        if (enter >= 0 && enter <= exit && enter < nearest) nearest = enter;
+        if (enter >= 0 && enter <= exit && enter <= nearest) {
+            nearest = enter;
+            found = static_cast<int>(i);
+        }
     }
-    return nearest <= kRayLength ? nearest : -1;
+    return found;
 }
 
 float Ours(const hm::PhysicsWorld& physics, const Ray& ray) {
@@ -149,13 +167,13 @@ BENCHMARK(BM_PhysicsStep100Controllers)
 void BM_Raycast10kOurs(benchmark::State& state) {
     Level level(0);
     const std::vector<Ray> rays = level.Rays(kRays);
-    // Both ways must agree before their times mean anything; Bullet rounds box edges by
-    // its collision margin, so a few grazing rays may differ.
+    // Both ways must find the same box before their times mean anything. Bullet rounds box
+    // edges by its collision margin, so a few grazing rays may differ.
     int disagree = 0, hits = 0;
     for (const Ray& r : rays) {
-        const float a = Ours(*level.physics, r), b = BruteForce(level.boxes, r);
+        const int a = level.Nearest(r), b = BruteForceBox(level.boxes, r);
         hits += a >= 0;
-        if ((a < 0) != (b < 0) || std::fabs(a - b) > 0.05f) ++disagree;
+        if (a != b) ++disagree;
     }
     if (disagree > kRays / 200)
         state.SkipWithError("the ray casts disagree with the brute-force loop");
@@ -177,7 +195,7 @@ void BM_Raycast10kBruteForce(benchmark::State& state) {
     const std::vector<Ray> rays = level.Rays(kRays);
     for (auto _ : state) {
         float sum = 0;
-        for (const Ray& r : rays) sum += BruteForce(level.boxes, r);
+        for (const Ray& r : rays) sum += static_cast<float>(BruteForceBox(level.boxes, r));
         benchmark::DoNotOptimize(sum);
     }
 }

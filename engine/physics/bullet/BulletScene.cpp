@@ -13,6 +13,8 @@
 namespace hm {
 namespace {
 
+// This many colliders entering at once (a scene loading) rebalance the broadphase.
+constexpr size_t kBatchForRebalance = 64;
 // Scale changes smaller than this (relative) keep the built shape.
 constexpr float kScaleTolerance = 1e-5f;
 
@@ -98,7 +100,8 @@ void BulletScene::RemoveCollider(Collider& c, bool notify) {
     PhysicsEntry* e = c.entry_;
     if (!e) return;
     contacts_.Forget(c, notify);
-    Unbuild(*e, true);
+    // Without notice only as the world goes down: its transforms may be gone already.
+    Unbuild(*e, notify);
     if (e->pending) std::erase(pendingEntries_, e);
     c.entry_ = nullptr;
     c.world_ = nullptr;
@@ -182,6 +185,9 @@ void BulletScene::BuildPending() {
         e->pending = false;
         if (!e->built) Build(*e);
     }
+    // A scene just came in: rebuild the broadphase trees whole rather than leave them as
+    // one-by-one insertion made them (ray casts walk them much faster).
+    if (entries.size() >= kBatchForRebalance) broadphase_->optimize();
 }
 
 void BulletScene::Pass(bool fields) {
@@ -300,8 +306,13 @@ void BulletScene::Unbuild(PhysicsEntry& e, bool rebuildBody) {
     if (e.isPart) {
         if (body) {
             std::erase(body->parts, &e);
-            // The compound refers to this shape: rebuild it before the shape goes.
-            if (rebuildBody && body->built) body->RebuildCompound(*dynamics_);
+            // The compound refers to this shape: it lets go of it before the shape goes.
+            if (rebuildBody && body->built) {
+                body->RebuildCompound(*dynamics_);
+            } else if (body->compound) {
+                body->compound->removeChildShape(e.bt.shape.get());
+                body->compoundDirty = true;
+            }
         }
     } else {
         if (e.inWorld) dynamics_->removeCollisionObject(e.object.get());

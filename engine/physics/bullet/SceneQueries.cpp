@@ -89,6 +89,96 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit> hits;  // nearest per collider, in the order found
 };
 
+// Walks the broadphase along the ray like Bullet's own ray test, but skips objects whose
+// bounds begin beyond the nearest hit so far, and tests plain boxes with Bullet's exact
+// ray-box routine in the box's frame instead of its general convex cast.
+struct RayWalker : btBroadphaseRayCallback {
+    RayWalker(const btVector3& f, const btVector3& t, RayCallback& c) : from(f), to(t), cb(c) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    // The tree walk has already found the ray entering the leaf's box before the nearest
+    // hit. A box is tested at once and filtered only if hit (most leaves are misses, and
+    // the filter reaches deep into the scene); other shapes are filtered first.
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btVector3 half =
+                static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btTransform inverse = pose.inverse();
+            btScalar fraction = cb.m_closestHitFraction;
+            btVector3 normal(0, 0, 0);
+            // A zero normal means the ray starts inside the box: no hit, as for other shapes.
+            if (btRayAabb(inverse * from, inverse * to, -half, half, fraction, normal) &&
+                !normal.fuzzyZero() && fraction < cb.m_closestHitFraction) {
+                // btRayAabb gives the normal pointing into the box.
+                btCollisionWorld::LocalRayResult result(object, nullptr, -normal, fraction);
+                cb.addSingleResult(result, false);
+            }
+            return true;
+        }
+        if (!cb.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), object, shape,
+                                        pose, cb);
+        return true;
+    }
+
+    btVector3 from, to;
+    RayCallback& cb;
+};
+
+// Walks Bullet's broadphase trees along the ray, nearer branches first, and drops every
+// branch that begins beyond the nearest hit found so far (Bullet's own walk visits the
+// whole length of the ray, in tree order, whatever it has already hit).
+void Walk(btCollisionWorld& world, Vec3 from, Vec3 to, RayCallback& cb) {
+    RayWalker walker(ToBt(from), ToBt(to), cb);
+    thread_local std::vector<std::pair<const btDbvtNode*, btScalar>> stack;
+    auto* broadphase = static_cast<btDbvtBroadphase*>(world.getBroadphase());
+    const auto reach = [&] { return cb.m_closestHitFraction * walker.m_lambda_max; };
+    // Where the ray enters the node's box, if it does before `limit`.
+    const auto enters = [&](const btDbvtNode* node, btScalar limit, btScalar& t) {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        return btRayAabb2(walker.from, walker.m_rayDirectionInverse, walker.m_signs, bounds, t, 0,
+                          limit);
+    };
+    for (const btDbvt& tree : broadphase->m_sets) {
+        btScalar t = 0;
+        if (!tree.m_root || !enters(tree.m_root, reach(), t)) continue;
+        stack.clear();
+        stack.emplace_back(tree.m_root, t);
+        while (!stack.empty()) {
+            const auto [node, entry] = stack.back();
+            stack.pop_back();
+            if (entry >= reach()) continue;
+            if (node->isleaf()) {
+                walker.process(static_cast<const btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            btScalar t0 = 0, t1 = 0;
+            const bool hit0 = enters(node->childs[0], reach(), t0);
+            const bool hit1 = enters(node->childs[1], reach(), t1);
+            // The nearer child goes on top of the stack, to be walked first.
+            if (hit0 && hit1) {
+                const bool firstNearer = t0 <= t1;
+                stack.emplace_back(node->childs[firstNearer ? 1 : 0], firstNearer ? t1 : t0);
+                stack.emplace_back(node->childs[firstNearer ? 0 : 1], firstNearer ? t0 : t1);
+            } else if (hit0) {
+                stack.emplace_back(node->childs[0], t0);
+            } else if (hit1) {
+                stack.emplace_back(node->childs[1], t1);
+            }
+        }
+    }
+}
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     SweepCallback(Vec3 o, Vec3 d, float len, int m, bool t)
         : origin(o), direction(d), length(len), mask(m), triggers(t) {}
@@ -156,23 +246,23 @@ Collider* SceneQueries::Accept(const btCollisionObject* object, int child, int l
     return c;
 }
 
-bool SceneQueries::Raycast(const btCollisionWorld& world, Vec3 origin, Vec3 direction,
-                           float maxDistance, int layerMask, bool hitTriggers, RaycastHit& hit) {
+bool SceneQueries::Raycast(btCollisionWorld& world, Vec3 origin, Vec3 direction, float maxDistance,
+                           int layerMask, bool hitTriggers, RaycastHit& hit) {
     if (!Prepare(direction, maxDistance)) return false;
     RayCallback cb(origin, direction, maxDistance, layerMask, hitTriggers, false);
-    world.rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), cb);
+    Walk(world, origin, origin + direction * maxDistance, cb);
     if (!cb.hasHit()) return false;
     hit = cb.nearest;
     return true;
 }
 
-std::vector<RaycastHit> SceneQueries::RaycastAll(const btCollisionWorld& world, Vec3 origin,
+std::vector<RaycastHit> SceneQueries::RaycastAll(btCollisionWorld& world, Vec3 origin,
                                                  Vec3 direction, float maxDistance, int layerMask,
                                                  bool hitTriggers) {
     std::vector<RaycastHit> out;
     if (!Prepare(direction, maxDistance)) return out;
     RayCallback cb(origin, direction, maxDistance, layerMask, hitTriggers, true);
-    world.rayTest(ToBt(origin), ToBt(origin + direction * maxDistance), cb);
+    Walk(world, origin, origin + direction * maxDistance, cb);
     out = std::move(cb.hits);
     std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
         return a.distance < b.distance;

@@ -15,11 +15,10 @@ public:
     // Longest ray or sweep, metres; longer ones (and infinite ones) are cut to it.
     static constexpr float kMaxDistance = 10000;
 
-    static bool Raycast(const btCollisionWorld& world, Vec3 origin, Vec3 direction,
-                        float maxDistance, int layerMask, bool hitTriggers, RaycastHit& hit);
-    static std::vector<RaycastHit> RaycastAll(const btCollisionWorld& world, Vec3 origin,
-                                              Vec3 direction, float maxDistance, int layerMask,
-                                              bool hitTriggers);
+    static bool Raycast(btCollisionWorld& world, Vec3 origin, Vec3 direction, float maxDistance,
+                        int layerMask, bool hitTriggers, RaycastHit& hit);
+    static std::vector<RaycastHit> RaycastAll(btCollisionWorld& world, Vec3 origin, Vec3 direction,
+                                              float maxDistance, int layerMask, bool hitTriggers);
     static bool SphereCast(const btCollisionWorld& world, Vec3 origin, float radius, Vec3 direction,
                            float maxDistance, int layerMask, bool hitTriggers, RaycastHit& hit);
     static std::vector<Collider*> OverlapSphere(btCollisionWorld& world, Vec3 center, float radius,
