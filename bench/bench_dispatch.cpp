@@ -32,7 +32,8 @@ constexpr int kComponents = 10000;
 void BM_VirtualLoopOverTheComponents(benchmark::State& state) {
     hm::World world;
     std::vector<hm::Component*> list;
-    for (int i = 0; i < kComponents; ++i) list.push_back(world.CreateObject("T")->AddComponent<Ticker>());
+    for (int i = 0; i < kComponents; ++i)
+        list.push_back(world.CreateObject("T")->AddComponent<Ticker>());
     for (auto _ : state) {
         for (hm::Component* c : list) c->Update();
         benchmark::ClobberMemory();

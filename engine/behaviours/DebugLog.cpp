@@ -8,7 +8,8 @@ HM_REGISTER_TYPE(DebugLog)
 
 void DebugLog::Reflect(TypeBuilder<DebugLog>& type) {
     type.Describe("Writes lines to the debug log, for following a script while building a level.");
-    type.Field("m_OnStart", &DebugLog::m_OnStart, "Line written when the component starts; empty for none.");
+    type.Field("m_OnStart", &DebugLog::m_OnStart,
+               "Line written when the component starts; empty for none.");
     type.Operation("Write", &DebugLog::Write, "Writes the given line.");
 }
 
@@ -16,6 +17,8 @@ void DebugLog::Start() {
     if (!m_OnStart.empty()) Log::Info(m_OnStart);
 }
 
-void DebugLog::Write(const std::string& line) { Log::Info(line); }
+void DebugLog::Write(const std::string& line) {
+    Log::Info(line);
+}
 
 }  // namespace hm

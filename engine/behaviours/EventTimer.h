@@ -9,9 +9,9 @@ namespace hm {
 // level designer's way to script "two seconds after this switches on, do X".
 class EventTimer : public Component {
 public:
-    float m_Delay = 1;       // seconds of scaled time after the component is enabled
-    float m_Interval = 0;    // seconds between further calls; 0 for a single call
-    int m_Repeat = 1;        // calls in all; 0 for no limit
+    float m_Delay = 1;     // seconds of scaled time after the component is enabled
+    float m_Interval = 0;  // seconds between further calls; 0 for a single call
+    int m_Repeat = 1;      // calls in all; 0 for no limit
     EventList m_OnTime;
     int fired = 0;
 

@@ -16,13 +16,16 @@ std::string Cell(const std::string& text) {
 void WriteType(std::ostringstream& out, const TypeInfo& t) {
     out << "## " << t.name << "\n\n";
     if (!t.description.empty()) out << t.description << "\n\n";
-    if (!t.bases.empty()) out << "Inherits the fields and operations of " << t.bases.front()->name << ".\n\n";
+    if (!t.bases.empty())
+        out << "Inherits the fields and operations of " << t.bases.front()->name << ".\n\n";
     bool anyDesigner = false, anyState = false;
     for (const FieldInfo& f : t.fields) (f.designer ? anyDesigner : anyState) = true;
     if (anyDesigner) {
         out << "| field | type | meaning |\n|---|---|---|\n";
         for (const FieldInfo& f : t.fields) {
-            if (f.designer) out << "| `" << f.name << "` | " << Cell(f.typeName) << " | " << Cell(f.description) << " |\n";
+            if (f.designer)
+                out << "| `" << f.name << "` | " << Cell(f.typeName) << " | " << Cell(f.description)
+                    << " |\n";
         }
         out << "\n";
     }
@@ -39,8 +42,8 @@ void WriteType(std::ostringstream& out, const TypeInfo& t) {
     if (!t.operations.empty()) {
         out << "| operation | argument | effect |\n|---|---|---|\n";
         for (const OperationInfo& op : t.operations) {
-            out << "| `" << op.name << "` | " << (op.argType.empty() ? "none" : Cell(op.argType)) << " | "
-                << Cell(op.description) << " |\n";
+            out << "| `" << op.name << "` | " << (op.argType.empty() ? "none" : Cell(op.argType))
+                << " | " << Cell(op.description) << " |\n";
         }
         out << "\n";
     }
@@ -52,7 +55,8 @@ std::string WriteComponentReference() {
     std::ostringstream out;
     out << "# Component reference\n\n"
         << "Generated from the reflection table by `hollowmere-reference`; do not edit by hand.\n"
-        << "Field names are the keys of component entries in scene files; operations are what event\n"
+        << "Field names are the keys of component entries in scene files; operations are what "
+           "event\n"
         << "lists, buttons and animation events can call (see docs/formats.md).\n\n";
     auto all = TypeRegistry::Get().All();
     out << "# Components\n\n";

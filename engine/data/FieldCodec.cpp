@@ -7,15 +7,23 @@ namespace hm {
 
 std::string JsonKindName(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "a whole number";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_unsigned:
+            return "a whole number";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -151,7 +159,8 @@ bool FieldCodec<EventList>::Read(const Json& v, EventList& out, LoadContext& ctx
         const std::string opName = entry["call"].get<std::string>();
         const OperationInfo* op = type ? type->FindOperation(opName) : nullptr;
         if (!op) {
-            ctx.Error("'" + (type ? type->name : componentName) + "' has no operation '" + opName + "'");
+            ctx.Error("'" + (type ? type->name : componentName) + "' has no operation '" + opName +
+                      "'");
             ok = false;
             continue;
         }
@@ -189,7 +198,8 @@ Json FieldCodec<EventList>::Write(const EventList& list) {
 
 bool ReadRecordFields(const TypeInfo& type, void* self, const Json& v, LoadContext& ctx) {
     if (!v.is_object()) {
-        ctx.Error("expected an object with the fields of " + type.name + ", found " + JsonKindName(v));
+        ctx.Error("expected an object with the fields of " + type.name + ", found " +
+                  JsonKindName(v));
         return false;
     }
     const size_t before = ctx.Errors().size();
@@ -215,9 +225,9 @@ Json WriteRecordFields(const TypeInfo& type, const void* self) {
 
 namespace hm {
 
-std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Asset> asset, void* self,
-                                       const std::filesystem::path& file, Resources& resources,
-                                       std::string& error) {
+std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Asset> asset,
+                                       void* self, const std::filesystem::path& file,
+                                       Resources& resources, std::string& error) {
     const TypeInfo* info = TypeRegistry::Get().Find(type);
     if (!info) {
         error = "the record type is not registered";

@@ -22,7 +22,6 @@
 
 namespace hm {
 
-
 template <class T, class Enable = void>
 struct FieldCodec;  // undefined: a field of this type cannot be registered
 
@@ -288,12 +287,15 @@ struct FieldCodec<EventList> {
 bool ReadRecordFields(const TypeInfo& type, void* self, const Json& v, LoadContext& ctx);
 Json WriteRecordFields(const TypeInfo& type, const void* self);
 // Reads a record asset's JSON file into `self` (the same object as `asset`).
-std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Asset> asset, void* self,
-                                       const std::filesystem::path& file, Resources& resources,
-                                       std::string& error);
+std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Asset> asset,
+                                       void* self, const std::filesystem::path& file,
+                                       Resources& resources, std::string& error);
 
 template <class T>
-concept ReflectedRecord = requires { &T::Reflect; } && !std::is_base_of_v<Object, T>;
+concept ReflectedRecord = requires {
+    &T::Reflect;
+}
+&&!std::is_base_of_v<Object, T>;
 
 template <ReflectedRecord T>
 struct FieldCodec<T> {

@@ -38,7 +38,8 @@ bool ParseJsonText(const std::string& text, Json& out, std::string& error) {
             }
         }
         std::string what = e.what();
-        if (const size_t colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+        if (const size_t colon = what.rfind(": "); colon != std::string::npos)
+            what = what.substr(colon + 2);
         error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
         return false;
     }
@@ -53,7 +54,8 @@ bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& err
     return ParseJsonText(text, out, error);
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error) {
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
+                         std::string& error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path temp = file.string() + ".tmp";

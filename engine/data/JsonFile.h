@@ -12,6 +12,7 @@ bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& err
 bool ParseJsonText(const std::string& text, Json& out, std::string& error);
 bool ReadTextFile(const std::filesystem::path& file, std::string& out);
 // Writes to a temporary file in the same folder, flushes it, then renames it over `file`.
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error);
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
+                         std::string& error);
 
 }  // namespace hm

@@ -56,9 +56,12 @@ bool Prefs::Open(const std::filesystem::path& file) {
                 }
             }
         };
-        check("ints", [](const Json& v) { return v.is_number_integer(); }, "a whole number");
-        check("floats", [](const Json& v) { return v.is_number(); }, "a number");
-        check("strings", [](const Json& v) { return v.is_string(); }, "a string");
+        check(
+            "ints", [](const Json& v) { return v.is_number_integer(); }, "a whole number");
+        check(
+            "floats", [](const Json& v) { return v.is_number(); }, "a number");
+        check(
+            "strings", [](const Json& v) { return v.is_string(); }, "a string");
     }
     if (!ok) {
         const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
@@ -66,8 +69,8 @@ bool Prefs::Open(const std::filesystem::path& file) {
                                .count();
         setAside_ = file.string() + ".bad-" + std::to_string(stamp);
         std::filesystem::rename(file, setAside_, ec);
-        Log::Error("Preferences " + file.string() + ": " + error + "; kept as " + setAside_.string() +
-                   ", starting with empty preferences.");
+        Log::Error("Preferences " + file.string() + ": " + error + "; kept as " +
+                   setAside_.string() + ", starting with empty preferences.");
         return false;
     }
     if (json.contains("ints")) {

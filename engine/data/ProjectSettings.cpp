@@ -15,7 +15,8 @@ ProjectSettings::ProjectSettings() {
     layers_[2] = "Ignore Raycast";
     layers_[4] = "Water";
     layers_[5] = "UI";
-    tags_ = {"Untagged", "Player", "MainCamera", "Respawn", "Finish", "EditorOnly", "GameController"};
+    tags_ = {"Untagged", "Player",     "MainCamera",    "Respawn",
+             "Finish",   "EditorOnly", "GameController"};
 }
 
 bool ProjectSettings::Load(const std::filesystem::path& file, std::vector<std::string>& errors) {
@@ -70,7 +71,8 @@ bool ProjectSettings::Load(const std::filesystem::path& file, std::vector<std::s
     if (json.contains("physics") && json["physics"].is_object()) {
         const Json& physics = json["physics"];
         if (physics.contains("fixedTimestep")) {
-            if (!physics["fixedTimestep"].is_number() || physics["fixedTimestep"].get<float>() <= 0) {
+            if (!physics["fixedTimestep"].is_number() ||
+                physics["fixedTimestep"].get<float>() <= 0) {
                 errors.push_back(file.string() + ": physics.fixedTimestep: expected seconds > 0");
             } else {
                 fixedTimestep_ = physics["fixedTimestep"].get<float>();

@@ -62,7 +62,8 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
     const auto key = std::make_pair(type, std::string(path));
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     auto loader = Loaders().find(type);
-    if (loader == Loaders().end()) return fail("no loader for the asset type of '" + std::string(path) + "'");
+    if (loader == Loaders().end())
+        return fail("no loader for the asset type of '" + std::string(path) + "'");
     auto file = Locate(path, loader->second.extensions);
     if (!file) return fail("no asset '" + std::string(path) + "' in " + dataDir_.string());
     std::shared_ptr<Asset> asset = loader->second.load(*file, *this, reason);
@@ -94,7 +95,8 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(std::type_index typ
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (const std::string& name : names) {
-        if (auto asset = LoadAsset(type, std::string(folder) + "/" + name, nullptr)) out.push_back(asset);
+        if (auto asset = LoadAsset(type, std::string(folder) + "/" + name, nullptr))
+            out.push_back(asset);
     }
     return out;
 }

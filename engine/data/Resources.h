@@ -22,8 +22,8 @@ class Resources {
 public:
     struct Loader {
         std::vector<std::string> extensions;  // with the dot, in order of preference
-        std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, Resources& resources,
-                                             std::string& error)>
+        std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
+                                             Resources& resources, std::string& error)>
             load;
     };
     // Loaders are registered per asset type, from static initialisers of the subsystems.
@@ -50,8 +50,10 @@ public:
         return out;
     }
 
-    std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path, std::string* error);
-    std::vector<std::shared_ptr<Asset>> LoadAllAssets(std::type_index type, std::string_view folder);
+    std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path,
+                                     std::string* error);
+    std::vector<std::shared_ptr<Asset>> LoadAllAssets(std::type_index type,
+                                                      std::string_view folder);
 
     // The file for a data path, trying each extension if the path has none that exists.
     std::optional<std::filesystem::path> Locate(std::string_view path,

@@ -19,32 +19,34 @@ namespace {
 
 // Templates are assets like any other: parsed once, shared.
 const bool kTemplateLoader = [] {
-    Resources::RegisterLoader(std::type_index(typeid(SceneTemplate)), Resources::Loader{
-        {".json"}, [](const std::filesystem::path& file, Resources&, std::string& error) {
-            auto t = std::make_shared<SceneTemplate>();
-            Json doc;
-            if (!ReadJsonFile(file, doc, error)) return std::shared_ptr<Asset>();
-            // Either a bare object entry or {"objects": [entry]}.
-            if (doc.is_object() && doc.contains("objects")) {
-                if (!doc["objects"].is_array() || doc["objects"].size() != 1) {
-                    error = "a template holds exactly one root object";
-                    return std::shared_ptr<Asset>();
-                }
-                t->root = doc["objects"][0];
-            } else {
-                t->root = std::move(doc);
-            }
-            if (!t->root.is_object()) {
-                error = "a template is one object entry";
-                return std::shared_ptr<Asset>();
-            }
-            return std::shared_ptr<Asset>(t);
-        }});
+    Resources::RegisterLoader(
+        std::type_index(typeid(SceneTemplate)),
+        Resources::Loader{{".json"},
+                          [](const std::filesystem::path& file, Resources&, std::string& error) {
+                              auto t = std::make_shared<SceneTemplate>();
+                              Json doc;
+                              if (!ReadJsonFile(file, doc, error)) return std::shared_ptr<Asset>();
+                              // Either a bare object entry or {"objects": [entry]}.
+                              if (doc.is_object() && doc.contains("objects")) {
+                                  if (!doc["objects"].is_array() || doc["objects"].size() != 1) {
+                                      error = "a template holds exactly one root object";
+                                      return std::shared_ptr<Asset>();
+                                  }
+                                  t->root = doc["objects"][0];
+                              } else {
+                                  t->root = std::move(doc);
+                              }
+                              if (!t->root.is_object()) {
+                                  error = "a template is one object entry";
+                                  return std::shared_ptr<Asset>();
+                              }
+                              return std::shared_ptr<Asset>(t);
+                          }});
     return true;
 }();
 
-const char* const kObjectKeys[] = {"name", "active", "layer", "tag", "position", "rotation",
-                                   "scale", "components", "children", "template"};
+const char* const kObjectKeys[] = {"name",     "active", "layer",      "tag",      "position",
+                                   "rotation", "scale",  "components", "children", "template"};
 
 // The objects a path in the document may name: the scene's roots, or a template's root.
 struct Scope {
@@ -70,7 +72,8 @@ struct Scope {
         for (SceneObject* root : roots) {
             if (root->Name() != first) continue;
             if (slash == std::string_view::npos) return root;
-            if (Transform* t = root->GetTransform().Find(path.substr(slash + 1))) return &t->Object();
+            if (Transform* t = root->GetTransform().Find(path.substr(slash + 1)))
+                return &t->Object();
         }
         return nullptr;
     }
@@ -96,7 +99,8 @@ public:
 
     Scope& NewScope() { return scopes_.emplace_back(); }
 
-    SceneObject* BuildEntry(const Json& entry, Transform* parent, Scope& scope, const std::string& file) {
+    SceneObject* BuildEntry(const Json& entry, Transform* parent, Scope& scope,
+                            const std::string& file) {
         LoadPlace filePlace(ctx_.file, file);
         if (!entry.is_object()) {
             ctx_.Error("an object entry must be a JSON object, found " + JsonKindName(entry));
@@ -113,13 +117,16 @@ public:
             LoadPlace filePlace(ctx_.file, p.file);
             LoadPlace objectPlace(ctx_.objectPath, p.objectPath);
             LoadPlace componentPlace(ctx_.component, p.type->name);
-            ctx_.resolveObject = [scope = p.scope](std::string_view path) { return scope->Resolve(path); };
+            ctx_.resolveObject = [scope = p.scope](std::string_view path) {
+                return scope->Resolve(path);
+            };
             for (const auto& [key, value] : p.entry.items()) {
                 if (key == "type") continue;
                 LoadPlace fieldPlace(ctx_.field, key);
                 if (key == "enabled") {
                     bool enabled = true;
-                    if (FieldCodec<bool>::Read(value, enabled, ctx_)) p.component->SetEnabled(enabled);
+                    if (FieldCodec<bool>::Read(value, enabled, ctx_))
+                        p.component->SetEnabled(enabled);
                     continue;
                 }
                 const FieldInfo* field = p.type->FindField(key);
@@ -198,14 +205,16 @@ private:
         }
         const bool named = entry.contains("name") && entry["name"].is_string() &&
                            !entry["name"].get<std::string>().empty();
-        SceneObject* object = world_.CreateObject(named ? entry["name"].get<std::string>() : "(unnamed)", parent);
+        SceneObject* object =
+            world_.CreateObject(named ? entry["name"].get<std::string>() : "(unnamed)", parent);
         LoadPlace objectPlace(ctx_.objectPath, object->Path());
         if (!named) {
             LoadPlace f(ctx_.field, "name");
             ctx_.Error("every object needs a name");
         }
         for (const auto& [key, value] : entry.items()) {
-            if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
+            if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) ==
+                std::end(kObjectKeys)) {
                 LoadPlace f(ctx_.field, key);
                 ctx_.Error("unknown key of an object entry");
             }
@@ -243,7 +252,8 @@ private:
 
     void ReadObjectHeader(const Json& entry, SceneObject& object) {
         LoadPlace objectPlace(ctx_.objectPath, object.Path());
-        if (entry.contains("name") && entry["name"].is_string()) object.SetName(entry["name"].get<std::string>());
+        if (entry.contains("name") && entry["name"].is_string())
+            object.SetName(entry["name"].get<std::string>());
         if (entry.contains("active")) {
             LoadPlace f(ctx_.field, "active");
             bool active = true;
@@ -295,7 +305,8 @@ private:
         }
     }
 
-    void AddComponentEntry(const Json& entry, SceneObject& object, const Scope& scope, bool overriding) {
+    void AddComponentEntry(const Json& entry, SceneObject& object, const Scope& scope,
+                           bool overriding) {
         LoadPlace f(ctx_.field, "components");
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
             ctx_.Error("a component entry needs a \"type\"");
@@ -401,7 +412,8 @@ SceneLoadResult SceneFile::Build(const Json& document, const std::string& label,
                 builder.Context().Error("unknown key of a scene file");
             }
         }
-        for (const Json& entry : document["objects"]) builder.BuildEntry(entry, nullptr, scope, label);
+        for (const Json& entry : document["objects"])
+            builder.BuildEntry(entry, nullptr, scope, label);
     }
     return Finish(world_, mark, builder, scope.roots, keep);
 }
@@ -420,7 +432,8 @@ SceneLoadResult SceneFile::Instantiate(const SceneTemplate& templ, Transform* pa
     } else {
         root = builder.BuildEntry(entry, parent, scope, templ.AssetPath());
     }
-    return Finish(world_, mark, builder, root ? std::vector<SceneObject*>{root} : std::vector<SceneObject*>{});
+    return Finish(world_, mark, builder,
+                  root ? std::vector<SceneObject*>{root} : std::vector<SceneObject*>{});
 }
 
 SceneObject* Instantiate(World& world, const SceneTemplate& templ, Transform* parent) {

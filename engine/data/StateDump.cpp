@@ -9,7 +9,9 @@
 namespace hm {
 namespace {
 
-Json Vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json Vec(Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 void DumpObject(const SceneObject& o, Json& out) {
     const Transform& t = o.GetTransform();
@@ -28,7 +30,8 @@ void DumpObject(const SceneObject& o, Json& out) {
         Json fields = Json::object();
         const void* self = type->cast(c.get());
         for (const FieldInfo& f : type->fields) fields[f.name] = f.write(self);
-        components.push_back({{"type", type->name}, {"enabled", c->Enabled()}, {"fields", std::move(fields)}});
+        components.push_back(
+            {{"type", type->name}, {"enabled", c->Enabled()}, {"fields", std::move(fields)}});
     }
     j["components"] = std::move(components);
     out.push_back(std::move(j));
@@ -46,7 +49,10 @@ Json DumpState(const World& world, const Prefs* prefs) {
            {"frameCount", world.GetTime().FrameCount()},
            {"scene", world.ScenePath()},
            {"objects", std::move(objects)}};
-    j["prefs"] = prefs ? prefs->ToJson() : Json{{"ints", Json::object()}, {"floats", Json::object()}, {"strings", Json::object()}};
+    j["prefs"] = prefs ? prefs->ToJson()
+                       : Json{{"ints", Json::object()},
+                              {"floats", Json::object()},
+                              {"strings", Json::object()}};
     return j;
 }
 

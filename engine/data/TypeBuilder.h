@@ -36,10 +36,9 @@ public:
     template <class B>
     TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, T>);
-        TypeRegistry::Get().AddBase(std::type_index(typeid(T)), std::type_index(typeid(B)),
-                                    [](void* self) -> void* {
-                                        return static_cast<B*>(static_cast<T*>(self));
-                                    });
+        TypeRegistry::Get().AddBase(
+            std::type_index(typeid(T)), std::type_index(typeid(B)),
+            [](void* self) -> void* { return static_cast<B*>(static_cast<T*>(self)); });
         return *this;
     }
 
@@ -127,14 +126,16 @@ private:
                     ctx.Error("'" + opName + "' takes no argument");
                     return OperationInfo::BoundCall{};
                 }
-                return OperationInfo::BoundCall([call](void* self) { call(*static_cast<T*>(self)); });
+                return OperationInfo::BoundCall(
+                    [call](void* self) { call(*static_cast<T*>(self)); });
             };
         } else {
             using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
             op.argType = FieldCodec<Arg>::TypeName();
             op.bind = [call, opName = op.name](const Json* arg, LoadContext& ctx) {
                 if (!arg) {
-                    ctx.Error("'" + opName + "' needs an argument (" + FieldCodec<Arg>::TypeName() + ")");
+                    ctx.Error("'" + opName + "' needs an argument (" + FieldCodec<Arg>::TypeName() +
+                              ")");
                     return OperationInfo::BoundCall{};
                 }
                 Arg value{};
@@ -154,13 +155,15 @@ private:
 template <class T>
 bool RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
     if constexpr (std::is_base_of_v<Asset, T> && std::is_default_constructible_v<T>) {
-        Resources::RegisterLoader(std::type_index(typeid(T)), Resources::Loader{
-            {".json"},
-            [](const std::filesystem::path& file, Resources& resources, std::string& error) {
-                auto asset = std::make_shared<T>();
-                return LoadRecordAsset(std::type_index(typeid(T)), asset, asset.get(), file,
-                                       resources, error);
-            }});
+        Resources::RegisterLoader(
+            std::type_index(typeid(T)),
+            Resources::Loader{
+                {".json"},
+                [](const std::filesystem::path& file, Resources& resources, std::string& error) {
+                    auto asset = std::make_shared<T>();
+                    return LoadRecordAsset(std::type_index(typeid(T)), asset, asset.get(), file,
+                                           resources, error);
+                }});
     }
     return TypeRegistry::Get().Add(std::type_index(typeid(T)), [name, reflect](TypeInfo& info) {
         info.name = name;
@@ -181,5 +184,6 @@ bool RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
 
 }  // namespace hm
 
-#define HM_REGISTER_TYPE(Class) \
-    [[maybe_unused]] static const bool hmRegistered##Class = ::hm::RegisterType<Class>(#Class, &Class::Reflect);
+#define HM_REGISTER_TYPE(Class)                              \
+    [[maybe_unused]] static const bool hmRegistered##Class = \
+        ::hm::RegisterType<Class>(#Class, &Class::Reflect);

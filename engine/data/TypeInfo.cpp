@@ -53,13 +53,16 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::TypeOf(const Object& object) { return Find(std::type_index(typeid(object))); }
+const TypeInfo* TypeRegistry::TypeOf(const Object& object) {
+    return Find(std::type_index(typeid(object)));
+}
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     Seal();
     std::vector<const TypeInfo*> all;
     for (const auto& t : types_) all.push_back(t.get());
-    std::sort(all.begin(), all.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    std::sort(all.begin(), all.end(),
+              [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
     return all;
 }
 

@@ -80,8 +80,7 @@ public:
     using Reflector = std::function<void(TypeInfo&)>;
     bool Add(std::type_index type, Reflector reflect);
     // Bases whose fields and operations a type inherits; resolved when sealing.
-    void AddBase(std::type_index type, std::type_index base,
-                 std::function<void*(void*)> toBase);
+    void AddBase(std::type_index type, std::type_index base, std::function<void*(void*)> toBase);
 
 private:
     struct Pending {

@@ -103,17 +103,33 @@ void Input::SetPadAxis(std::string_view name, float value) {
     padAxes_[NormalizeKeyName(name)] = std::clamp(value, -1.0f, 1.0f);
 }
 
-void Input::HoldAxis(std::string_view name, float value) { heldAxes_[std::string(name)] = value; }
+void Input::HoldAxis(std::string_view name, float value) {
+    heldAxes_[std::string(name)] = value;
+}
 
-bool Input::GetKey(std::string_view name) const { return held_.count(NormalizeKeyName(name)) > 0; }
-bool Input::GetKeyDown(std::string_view name) const { return pressed_.count(NormalizeKeyName(name)) > 0; }
-bool Input::GetKeyUp(std::string_view name) const { return released_.count(NormalizeKeyName(name)) > 0; }
+bool Input::GetKey(std::string_view name) const {
+    return held_.count(NormalizeKeyName(name)) > 0;
+}
+bool Input::GetKeyDown(std::string_view name) const {
+    return pressed_.count(NormalizeKeyName(name)) > 0;
+}
+bool Input::GetKeyUp(std::string_view name) const {
+    return released_.count(NormalizeKeyName(name)) > 0;
+}
 
-bool Input::GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
-bool Input::GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mousePressed_[b]; }
-bool Input::GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseReleased_[b]; }
+bool Input::GetMouseButton(int b) const {
+    return b >= 0 && b < 3 && mouseHeld_[b];
+}
+bool Input::GetMouseButtonDown(int b) const {
+    return b >= 0 && b < 3 && mousePressed_[b];
+}
+bool Input::GetMouseButtonUp(int b) const {
+    return b >= 0 && b < 3 && mouseReleased_[b];
+}
 
-bool Input::GetPadButton(std::string_view name) const { return padHeld_.count(NormalizeKeyName(name)) > 0; }
+bool Input::GetPadButton(std::string_view name) const {
+    return padHeld_.count(NormalizeKeyName(name)) > 0;
+}
 bool Input::GetPadButtonDown(std::string_view name) const {
     return padPressed_.count(NormalizeKeyName(name)) > 0;
 }
@@ -132,8 +148,10 @@ float Input::SourceRaw(const AxisSource& s) const {
         v = GetPadAxis(s.pad);
         if (std::fabs(v) < s.dead) v = 0;
     } else {
-        const bool pos = std::any_of(s.positive.begin(), s.positive.end(), [&](const auto& k) { return held_.count(k) > 0; });
-        const bool neg = std::any_of(s.negative.begin(), s.negative.end(), [&](const auto& k) { return held_.count(k) > 0; });
+        const bool pos = std::any_of(s.positive.begin(), s.positive.end(),
+                                     [&](const auto& k) { return held_.count(k) > 0; });
+        const bool neg = std::any_of(s.negative.begin(), s.negative.end(),
+                                     [&](const auto& k) { return held_.count(k) > 0; });
         v = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
     }
     return s.invert ? -v : v;
@@ -175,24 +193,34 @@ float Input::GetAxisRaw(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second.raw;
 }
 
-bool Input::HasAxis(std::string_view name) const { return axes_.count(name) || heldAxes_.count(name); }
+bool Input::HasAxis(std::string_view name) const {
+    return axes_.count(name) || heldAxes_.count(name);
+}
 
 bool Input::ButtonHeld(const Button& b) const {
-    return std::any_of(b.keys.begin(), b.keys.end(), [&](const auto& k) { return held_.count(k) > 0; }) ||
+    return std::any_of(b.keys.begin(), b.keys.end(),
+                       [&](const auto& k) { return held_.count(k) > 0; }) ||
            std::any_of(b.mouse.begin(), b.mouse.end(), [&](int m) { return GetMouseButton(m); }) ||
-           std::any_of(b.pad.begin(), b.pad.end(), [&](const auto& p) { return padHeld_.count(p) > 0; });
+           std::any_of(b.pad.begin(), b.pad.end(),
+                       [&](const auto& p) { return padHeld_.count(p) > 0; });
 }
 
 bool Input::ButtonPressed(const Button& b) const {
-    return std::any_of(b.keys.begin(), b.keys.end(), [&](const auto& k) { return pressed_.count(k) > 0; }) ||
-           std::any_of(b.mouse.begin(), b.mouse.end(), [&](int m) { return GetMouseButtonDown(m); }) ||
-           std::any_of(b.pad.begin(), b.pad.end(), [&](const auto& p) { return padPressed_.count(p) > 0; });
+    return std::any_of(b.keys.begin(), b.keys.end(),
+                       [&](const auto& k) { return pressed_.count(k) > 0; }) ||
+           std::any_of(b.mouse.begin(), b.mouse.end(),
+                       [&](int m) { return GetMouseButtonDown(m); }) ||
+           std::any_of(b.pad.begin(), b.pad.end(),
+                       [&](const auto& p) { return padPressed_.count(p) > 0; });
 }
 
 bool Input::ButtonReleased(const Button& b) const {
-    return std::any_of(b.keys.begin(), b.keys.end(), [&](const auto& k) { return released_.count(k) > 0; }) ||
-           std::any_of(b.mouse.begin(), b.mouse.end(), [&](int m) { return GetMouseButtonUp(m); }) ||
-           std::any_of(b.pad.begin(), b.pad.end(), [&](const auto& p) { return padReleased_.count(p) > 0; });
+    return std::any_of(b.keys.begin(), b.keys.end(),
+                       [&](const auto& k) { return released_.count(k) > 0; }) ||
+           std::any_of(b.mouse.begin(), b.mouse.end(),
+                       [&](int m) { return GetMouseButtonUp(m); }) ||
+           std::any_of(b.pad.begin(), b.pad.end(),
+                       [&](const auto& p) { return padReleased_.count(p) > 0; });
 }
 
 bool Input::GetButton(std::string_view name) const {

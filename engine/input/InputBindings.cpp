@@ -62,15 +62,24 @@ bool Input::LoadBindings(const std::filesystem::path& file, std::vector<std::str
                 }
                 for (const auto& [key, value] : src.items()) {
                     bool ok = true;
-                    if (key == "positive") ok = ReadStrings(value, s.positive);
-                    else if (key == "negative") ok = ReadStrings(value, s.negative);
-                    else if (key == "mouse") ok = value.is_string() && (s.mouse = value.get<std::string>(), true);
-                    else if (key == "pad") ok = value.is_string() && (s.pad = value.get<std::string>(), true);
-                    else if (key == "sensitivity") ok = value.is_number() && (s.sensitivity = value.get<float>(), true);
-                    else if (key == "gravity") ok = value.is_number() && (s.gravity = value.get<float>(), true);
-                    else if (key == "dead") ok = value.is_number() && (s.dead = value.get<float>(), true);
-                    else if (key == "snap") ok = value.is_boolean() && (s.snap = value.get<bool>(), true);
-                    else if (key == "invert") ok = value.is_boolean() && (s.invert = value.get<bool>(), true);
+                    if (key == "positive")
+                        ok = ReadStrings(value, s.positive);
+                    else if (key == "negative")
+                        ok = ReadStrings(value, s.negative);
+                    else if (key == "mouse")
+                        ok = value.is_string() && (s.mouse = value.get<std::string>(), true);
+                    else if (key == "pad")
+                        ok = value.is_string() && (s.pad = value.get<std::string>(), true);
+                    else if (key == "sensitivity")
+                        ok = value.is_number() && (s.sensitivity = value.get<float>(), true);
+                    else if (key == "gravity")
+                        ok = value.is_number() && (s.gravity = value.get<float>(), true);
+                    else if (key == "dead")
+                        ok = value.is_number() && (s.dead = value.get<float>(), true);
+                    else if (key == "snap")
+                        ok = value.is_boolean() && (s.snap = value.get<bool>(), true);
+                    else if (key == "invert")
+                        ok = value.is_boolean() && (s.invert = value.get<bool>(), true);
                     else {
                         errors.push_back(place + ": unknown key '" + key + "'");
                         continue;
@@ -106,8 +115,10 @@ bool Input::LoadBindings(const std::filesystem::path& file, std::vector<std::str
                 } else if (key == "mouse") {
                     for (const auto& m : names) {
                         const int n = MouseButtonNumber(m);
-                        if (n < 0) errors.push_back(place + ".mouse: unknown button '" + m + "'");
-                        else b.mouse.push_back(n);
+                        if (n < 0)
+                            errors.push_back(place + ".mouse: unknown button '" + m + "'");
+                        else
+                            b.mouse.push_back(n);
                     }
                 } else {
                     errors.push_back(place + ": unknown key '" + key + "'");

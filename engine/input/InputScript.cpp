@@ -36,9 +36,12 @@ bool ToInt(const std::string& s, int& out) {
 }
 
 bool DownUp(const std::string& s, bool& down) {
-    if (s == "down") down = true;
-    else if (s == "up") down = false;
-    else return false;
+    if (s == "down")
+        down = true;
+    else if (s == "up")
+        down = false;
+    else
+        return false;
     return true;
 }
 
@@ -57,7 +60,8 @@ std::string Join(const std::vector<std::string>& w, size_t from, size_t to) {
 
 }  // namespace
 
-bool InputScript::Parse(const std::string& text, const std::string& label, std::vector<std::string>& errors) {
+bool InputScript::Parse(const std::string& text, const std::string& label,
+                        std::vector<std::string>& errors) {
     std::vector<Event> events;
     const size_t before = errors.size();
     std::istringstream in(text);
@@ -96,17 +100,20 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
         } else if (what == "mouse" && w.size() == 5 && w[2] == "move" && ToFloat(w[3], e.vec.x) &&
                    ToFloat(w[4], e.vec.y)) {
             e.kind = Event::Kind::MouseMove;
-        } else if (what == "mouse" && w.size() == 5 && w[2] == "position" && ToFloat(w[3], e.vec.x) &&
-                   ToFloat(w[4], e.vec.y)) {
+        } else if (what == "mouse" && w.size() == 5 && w[2] == "position" &&
+                   ToFloat(w[3], e.vec.x) && ToFloat(w[4], e.vec.y)) {
             e.kind = Event::Kind::MousePosition;
         } else if (what == "mouse" && w.size() == 5 && w[2] == "button" && MouseButton(w[3]) >= 0 &&
                    DownUp(w[4], e.down)) {
             e.kind = Event::Kind::MouseButton;
             e.id = MouseButton(w[3]);
-        } else if (what == "touch" && w.size() == 6 && ToInt(w[2], e.id) && ToFloat(w[4], e.vec.x) &&
-                   ToFloat(w[5], e.vec.y) && (w[3] == "down" || w[3] == "move" || w[3] == "up")) {
+        } else if (what == "touch" && w.size() == 6 && ToInt(w[2], e.id) &&
+                   ToFloat(w[4], e.vec.x) && ToFloat(w[5], e.vec.y) &&
+                   (w[3] == "down" || w[3] == "move" || w[3] == "up")) {
             e.kind = Event::Kind::Touch;
-            e.phase = w[3] == "down" ? TouchPhase::Began : w[3] == "move" ? TouchPhase::Moved : TouchPhase::Ended;
+            e.phase = w[3] == "down"   ? TouchPhase::Began
+                      : w[3] == "move" ? TouchPhase::Moved
+                                       : TouchPhase::Ended;
         } else if (what == "pad" && w.size() == 5 && w[2] == "button" && DownUp(w[4], e.down)) {
             e.kind = Event::Kind::PadButton;
             e.name = w[3];
@@ -143,14 +150,30 @@ void InputScript::PlayUntil(double time, Input& input) {
     while (next_ < events_.size() && events_[next_].time <= time + 1e-9) {
         const Event& e = events_[next_++];
         switch (e.kind) {
-            case Event::Kind::Key: input.SetKey(e.name, e.down); break;
-            case Event::Kind::Axis: input.HoldAxis(e.name, e.value); break;
-            case Event::Kind::MouseMove: input.MoveMouse(Vec2(e.vec.x, -e.vec.y)); break;
-            case Event::Kind::MousePosition: input.SetMousePosition(flip(e.vec)); break;
-            case Event::Kind::MouseButton: input.SetMouseButton(e.id, e.down); break;
-            case Event::Kind::Touch: input.SetTouch(e.id, e.phase, flip(e.vec)); break;
-            case Event::Kind::PadButton: input.SetPadButton(e.name, e.down); break;
-            case Event::Kind::PadAxis: input.SetPadAxis(e.name, e.value); break;
+            case Event::Kind::Key:
+                input.SetKey(e.name, e.down);
+                break;
+            case Event::Kind::Axis:
+                input.HoldAxis(e.name, e.value);
+                break;
+            case Event::Kind::MouseMove:
+                input.MoveMouse(Vec2(e.vec.x, -e.vec.y));
+                break;
+            case Event::Kind::MousePosition:
+                input.SetMousePosition(flip(e.vec));
+                break;
+            case Event::Kind::MouseButton:
+                input.SetMouseButton(e.id, e.down);
+                break;
+            case Event::Kind::Touch:
+                input.SetTouch(e.id, e.phase, flip(e.vec));
+                break;
+            case Event::Kind::PadButton:
+                input.SetPadButton(e.name, e.down);
+                break;
+            case Event::Kind::PadAxis:
+                input.SetPadAxis(e.name, e.value);
+                break;
         }
     }
 }
@@ -167,17 +190,34 @@ std::string InputScript::Format(const Event& e) {
     };
     static const char* kButtons[] = {"left", "right", "middle"};
     switch (e.kind) {
-        case Event::Kind::Key: out << "key " << e.name << (e.down ? " down" : " up"); break;
-        case Event::Kind::Axis: out << "axis " << e.name << ' ' << num(e.value); break;
-        case Event::Kind::MouseMove: out << "mouse move " << num(e.vec.x) << ' ' << num(e.vec.y); break;
-        case Event::Kind::MousePosition: out << "mouse position " << num(e.vec.x) << ' ' << num(e.vec.y); break;
-        case Event::Kind::MouseButton: out << "mouse button " << kButtons[e.id] << (e.down ? " down" : " up"); break;
+        case Event::Kind::Key:
+            out << "key " << e.name << (e.down ? " down" : " up");
+            break;
+        case Event::Kind::Axis:
+            out << "axis " << e.name << ' ' << num(e.value);
+            break;
+        case Event::Kind::MouseMove:
+            out << "mouse move " << num(e.vec.x) << ' ' << num(e.vec.y);
+            break;
+        case Event::Kind::MousePosition:
+            out << "mouse position " << num(e.vec.x) << ' ' << num(e.vec.y);
+            break;
+        case Event::Kind::MouseButton:
+            out << "mouse button " << kButtons[e.id] << (e.down ? " down" : " up");
+            break;
         case Event::Kind::Touch:
-            out << "touch " << e.id << (e.phase == TouchPhase::Began ? " down " : e.phase == TouchPhase::Moved ? " move " : " up ")
+            out << "touch " << e.id
+                << (e.phase == TouchPhase::Began   ? " down "
+                    : e.phase == TouchPhase::Moved ? " move "
+                                                   : " up ")
                 << num(e.vec.x) << ' ' << num(e.vec.y);
             break;
-        case Event::Kind::PadButton: out << "pad button " << e.name << (e.down ? " down" : " up"); break;
-        case Event::Kind::PadAxis: out << "pad axis " << e.name << ' ' << num(e.value); break;
+        case Event::Kind::PadButton:
+            out << "pad button " << e.name << (e.down ? " down" : " up");
+            break;
+        case Event::Kind::PadAxis:
+            out << "pad axis " << e.name << ' ' << num(e.value);
+            break;
     }
     return out.str();
 }

@@ -18,7 +18,16 @@ class InputScript {
 public:
     struct Event {
         double time = 0;
-        enum class Kind { Key, Axis, MouseMove, MousePosition, MouseButton, Touch, PadButton, PadAxis } kind{};
+        enum class Kind {
+            Key,
+            Axis,
+            MouseMove,
+            MousePosition,
+            MouseButton,
+            Touch,
+            PadButton,
+            PadAxis
+        } kind{};
         std::string name;  // key, axis, pad button or pad axis
         bool down = false;
         int id = 0;  // mouse button or finger

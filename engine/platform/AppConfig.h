@@ -14,16 +14,16 @@ struct ScreenshotRequest {
 
 // What the command line asked for.
 struct AppConfig {
-    std::filesystem::path dataDir;      // the game's data folder
-    std::string scenePath;              // relative to dataDir
-    std::filesystem::path userDir;      // preferences, screenshots, analytics log
+    std::filesystem::path dataDir;  // the game's data folder
+    std::string scenePath;          // relative to dataDir
+    std::filesystem::path userDir;  // preferences, screenshots, analytics log
     bool headless = false;
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
-    std::string lang;                   // empty: the system's language
+    std::string lang;  // empty: the system's language
     std::optional<double> seconds;
-    float frameTime = 1.0f / 60.0f;     // headless frame time, seconds
+    float frameTime = 1.0f / 60.0f;  // headless frame time, seconds
     std::optional<std::filesystem::path> script;
     std::optional<uint64_t> seed;
     std::optional<std::filesystem::path> logFile;

@@ -17,7 +17,8 @@ std::filesystem::path DefaultDataDir(const char* argv0) {
     std::error_code ec;
     if (argv0) {
         const auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
-        for (const auto& candidate : {exe.parent_path() / "data", exe.parent_path() / ".." / "share" / "hollowmere" / "data"}) {
+        for (const auto& candidate : {exe.parent_path() / "data",
+                                      exe.parent_path() / ".." / "share" / "hollowmere" / "data"}) {
             if (std::filesystem::is_regular_file(candidate / "project.json", ec)) return candidate;
         }
     }
@@ -77,8 +78,8 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         if (!errors.empty()) return false;
     }
     if (!platform_) {
-        platform_ = std::make_unique<NullPlatform>(config_.frameTime,
-                                                   Vec2(config_.width, config_.height));
+        platform_ =
+            std::make_unique<NullPlatform>(config_.frameTime, Vec2(config_.width, config_.height));
     }
     input_.SetScreenSize(platform_->ScreenSize());
 
@@ -113,7 +114,8 @@ void Application::Frame() {
     float dt = platform_->FrameTime();
     // The last frame stops exactly at --seconds.
     const double now = world_->GetTime().UnscaledTimeAsDouble();
-    if (config_.seconds && now + dt > *config_.seconds + 1e-9) dt = static_cast<float>(*config_.seconds - now);
+    if (config_.seconds && now + dt > *config_.seconds + 1e-9)
+        dt = static_cast<float>(*config_.seconds - now);
     input_.BeginFrame();
     if (!platform_->PumpEvents(input_)) quit_ = true;
     bool paused = false;

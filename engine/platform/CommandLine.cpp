@@ -32,10 +32,13 @@ std::filesystem::path DefaultUserDir() {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: hollowmere [--data DIR] [--scene PATH] [--data-dir DIR] [--windowed | --fullscreen]\n"
+    return "usage: hollowmere [--data DIR] [--scene PATH] [--data-dir DIR] [--windowed | "
+           "--fullscreen]\n"
            "                  [--width W --height H] [--lang CODE]\n"
-           "                  [--headless] [--seconds S] [--frame-time DT] [--script FILE] [--seed N]\n"
-           "                  [--log FILE] [--dump-state FILE] [--screenshot T:FILE]... [--record FILE]\n";
+           "                  [--headless] [--seconds S] [--frame-time DT] [--script FILE] [--seed "
+           "N]\n"
+           "                  [--log FILE] [--dump-state FILE] [--screenshot T:FILE]... [--record "
+           "FILE]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, AppConfig& config, std::string& error) {

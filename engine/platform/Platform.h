@@ -54,7 +54,8 @@ private:
 
 // The window back end registers a factory; without one, or with --headless, the null
 // platform serves.
-using PlatformFactory = std::function<std::unique_ptr<Platform>(const AppConfig&, std::string& error)>;
+using PlatformFactory =
+    std::function<std::unique_ptr<Platform>(const AppConfig&, std::string& error)>;
 void RegisterWindowPlatform(PlatformFactory factory);
 PlatformFactory WindowPlatformFactory();
 

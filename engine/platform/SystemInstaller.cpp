@@ -39,7 +39,11 @@ void RunSystemInstallers(AppContext& context) {
     for (const Entry& e : sorted) e.installer(context);
 }
 
-void RegisterWindowPlatform(PlatformFactory factory) { WindowFactory() = std::move(factory); }
-PlatformFactory WindowPlatformFactory() { return WindowFactory(); }
+void RegisterWindowPlatform(PlatformFactory factory) {
+    WindowFactory() = std::move(factory);
+}
+PlatformFactory WindowPlatformFactory() {
+    return WindowFactory();
+}
 
 }  // namespace hm

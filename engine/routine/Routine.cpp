@@ -46,9 +46,15 @@ void WaitAwaiter::await_suspend(Routine::Handle h) const noexcept {
     task->wait = kind;
     task->predicate = predicate;
     switch (kind) {
-        case WaitKind::Seconds: task->wakeAt = task->scheduler->ScaledNow() + amount; break;
-        case WaitKind::RealSeconds: task->wakeAt = task->scheduler->UnscaledNow() + amount; break;
-        default: task->wakeAt = 0; break;
+        case WaitKind::Seconds:
+            task->wakeAt = task->scheduler->ScaledNow() + amount;
+            break;
+        case WaitKind::RealSeconds:
+            task->wakeAt = task->scheduler->UnscaledNow() + amount;
+            break;
+        default:
+            task->wakeAt = 0;
+            break;
     }
 }
 

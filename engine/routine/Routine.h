@@ -27,8 +27,8 @@ enum class WaitKind { None, Seconds, RealSeconds, NextFrame, EndOfFrame, FixedSt
 class Routine {
 public:
     struct promise_type {
-        RoutineTask* task = nullptr;           // set when started
-        std::coroutine_handle<> parent;        // the routine awaiting this one, if any
+        RoutineTask* task = nullptr;     // set when started
+        std::coroutine_handle<> parent;  // the routine awaiting this one, if any
         std::exception_ptr exception;
 
         Routine get_return_object() {
@@ -86,12 +86,22 @@ struct WaitAwaiter {
 
 namespace Wait {
 // Seconds of scaled time; stands still while the time scale is 0.
-inline WaitAwaiter Seconds(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
+inline WaitAwaiter Seconds(double seconds) {
+    return {WaitKind::Seconds, seconds, {}};
+}
 // Seconds of unscaled time.
-inline WaitAwaiter RealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds, {}}; }
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-inline WaitAwaiter FixedStep() { return {WaitKind::FixedStep, 0, {}}; }
+inline WaitAwaiter RealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds, {}};
+}
+inline WaitAwaiter NextFrame() {
+    return {WaitKind::NextFrame, 0, {}};
+}
+inline WaitAwaiter EndOfFrame() {
+    return {WaitKind::EndOfFrame, 0, {}};
+}
+inline WaitAwaiter FixedStep() {
+    return {WaitKind::FixedStep, 0, {}};
+}
 // Checked once per frame, with the next-frame routines.
 inline WaitAwaiter Until(std::function<bool()> predicate) {
     return {WaitKind::Until, 0, std::move(predicate)};

@@ -117,11 +117,16 @@ void RoutineScheduler::RunFixedStep() {
 void RoutineScheduler::RunFrame() {
     RunWaiting([](const RoutineTask& t, const RoutineScheduler& s) {
         switch (t.wait) {
-            case WaitKind::NextFrame: return true;
-            case WaitKind::Seconds: return s.ScaledNow() >= t.wakeAt;
-            case WaitKind::RealSeconds: return s.UnscaledNow() >= t.wakeAt;
-            case WaitKind::Until: return !t.predicate || t.predicate();
-            default: return false;
+            case WaitKind::NextFrame:
+                return true;
+            case WaitKind::Seconds:
+                return s.ScaledNow() >= t.wakeAt;
+            case WaitKind::RealSeconds:
+                return s.UnscaledNow() >= t.wakeAt;
+            case WaitKind::Until:
+                return !t.predicate || t.predicate();
+            default:
+                return false;
         }
     });
 
@@ -179,9 +184,8 @@ void RoutineScheduler::CancelCalls(const void* owner) {
 }
 
 bool RoutineScheduler::IsCallPending(CallHandle handle) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const auto& c) {
-        return c->id == handle.id && !c->cancelled;
-    });
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const auto& c) { return c->id == handle.id && !c->cancelled; });
 }
 
 void RoutineScheduler::Compact() {

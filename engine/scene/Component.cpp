@@ -6,17 +6,26 @@
 
 namespace hm {
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-World& Component::GetWorld() const { return owner_->GetWorld(); }
-const Time& Component::GetTime() const { return owner_->GetWorld().GetTime(); }
-const std::string& Component::Name() const { return owner_->Name(); }
+Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
+World& Component::GetWorld() const {
+    return owner_->GetWorld();
+}
+const Time& Component::GetTime() const {
+    return owner_->GetWorld().GetTime();
+}
+const std::string& Component::Name() const {
+    return owner_->Name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     World& world = GetWorld();
     if (enabled) {
-        if (awoken_ && !live_ && !destroying_ && owner_->ActiveInHierarchy()) world.EnableComponent(*this);
+        if (awoken_ && !live_ && !destroying_ && owner_->ActiveInHierarchy())
+            world.EnableComponent(*this);
     } else if (live_) {
         world.DisableComponent(*this);
     }
@@ -31,8 +40,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return GetWorld().Routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetWorld().Routines().Stop(handle); }
-void Component::StopAllRoutines() { GetWorld().Routines().StopAll(this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    GetWorld().Routines().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    GetWorld().Routines().StopAll(this);
+}
 bool Component::IsRoutineRunning(RoutineHandle handle) const {
     return GetWorld().Routines().IsRunning(handle);
 }
@@ -41,7 +54,11 @@ CallHandle Component::CallLater(double seconds, std::function<void()> fn, double
     return GetWorld().Routines().ScheduleCall(this, seconds, std::move(fn), repeatSeconds);
 }
 
-void Component::CancelCall(CallHandle handle) { GetWorld().Routines().CancelCall(handle); }
-void Component::CancelAllCalls() { GetWorld().Routines().CancelCalls(this); }
+void Component::CancelCall(CallHandle handle) {
+    GetWorld().Routines().CancelCall(handle);
+}
+void Component::CancelAllCalls() {
+    GetWorld().Routines().CancelCalls(this);
+}
 
 }  // namespace hm

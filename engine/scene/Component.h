@@ -106,7 +106,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;       // between OnEnable and OnDisable
+    bool live_ = false;  // between OnEnable and OnDisable
     bool destroying_ = false;
     bool destroyed_ = false;  // OnDestroy has run
 };
@@ -115,12 +115,14 @@ private:
 template <class T>
 constexpr uint32_t HooksOf() {
     uint32_t h = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) h |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>)
+        h |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
         h |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
         h |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::OnGUI), decltype(&Component::OnGUI)>) h |= kHookOnGUI;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), decltype(&Component::OnGUI)>)
+        h |= kHookOnGUI;
     if constexpr (!std::is_same_v<decltype(&T::OnPreRender), decltype(&Component::OnPreRender)>)
         h |= kHookPreRender;
     if constexpr (!std::is_same_v<decltype(&T::OnPostRender), decltype(&Component::OnPostRender)>)

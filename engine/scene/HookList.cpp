@@ -5,7 +5,8 @@
 namespace hm {
 
 bool HookList::Before(const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder()) return a->ExecutionOrder() < b->ExecutionOrder();
+    if (a->ExecutionOrder() != b->ExecutionOrder())
+        return a->ExecutionOrder() < b->ExecutionOrder();
     return a->Sequence() < b->Sequence();
 }
 

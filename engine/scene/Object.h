@@ -32,11 +32,11 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     template <class U>
-        requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*>
-    Ref(U* p) : life_(p ? p->Life() : nullptr), ptr_(p) {}
+    requires std::is_base_of_v<Object, U> && std::is_convertible_v<U*, T*> Ref(U* p)
+        : life_(p ? p->Life() : nullptr), ptr_(p) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : life_(other.LifeRef()), ptr_(other.Unchecked()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : life_(other.LifeRef()), ptr_(other.Unchecked()) {}
 
     // An interface pointer together with the object that carries it.
     static Ref FromParts(const Object* owner, T* p) {

@@ -37,7 +37,9 @@ int SceneObject::RootIndex() const {
     return it == roots.end() ? -1 : static_cast<int>(it - roots.begin());
 }
 
-void SceneObject::OnParentChanged(SceneObject* oldParent) { world_.OnParentChanged(*this, oldParent); }
+void SceneObject::OnParentChanged(SceneObject* oldParent) {
+    world_.OnParentChanged(*this, oldParent);
+}
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, uint32_t hooks,
                                         int order) {

@@ -85,8 +85,8 @@ private:
     bool activeInHierarchy_ = false;
     bool persistent_ = false;
     bool destroying_ = false;
-    bool inBatch_ = false;    // created in an open batch; waits for its end
-    bool removed_ = false;    // being freed by the world
+    bool inBatch_ = false;  // created in an open batch; waits for its end
+    bool removed_ = false;  // being freed by the world
 };
 
 template <class T, class... Args>

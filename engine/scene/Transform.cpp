@@ -9,7 +9,9 @@ namespace {
 uint64_t g_versionCounter = 1;
 }
 
-Vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+Vec3 Transform::LocalEulerAngles() const {
+    return QuatToEuler(localRotation_);
+}
 
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -26,7 +28,9 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkDirty();
 }
 
-void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 const Mat4& Transform::LocalToWorld() const {
     if (dirty_) {
@@ -37,15 +41,21 @@ const Mat4& Transform::LocalToWorld() const {
     return world_;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+    return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
     return parent_ ? Normalized(parent_->Rotation() * localRotation_) : localRotation_;
 }
 
-Vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
+Vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
 
 Vec3 Transform::LossyScale() const {
     return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
@@ -59,26 +69,40 @@ void Transform::SetRotation(Quat q) {
     SetLocalRotation(parent_ ? Inverse(parent_->Rotation()) * q : q);
 }
 
-void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+void Transform::SetEulerAngles(Vec3 degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetPosition(p);
     SetRotation(q);
 }
 
-Vec3 Transform::Forward() const { return hm::Rotate(Rotation(), kVecForward); }
-Vec3 Transform::Right() const { return hm::Rotate(Rotation(), kVecRight); }
-Vec3 Transform::Up() const { return hm::Rotate(Rotation(), kVecUp); }
+Vec3 Transform::Forward() const {
+    return hm::Rotate(Rotation(), kVecForward);
+}
+Vec3 Transform::Right() const {
+    return hm::Rotate(Rotation(), kVecRight);
+}
+Vec3 Transform::Up() const {
+    return hm::Rotate(Rotation(), kVecUp);
+}
 
-Vec3 Transform::TransformPoint(Vec3 p) const { return hm::TransformPoint(LocalToWorld(), p); }
+Vec3 Transform::TransformPoint(Vec3 p) const {
+    return hm::TransformPoint(LocalToWorld(), p);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 p) const {
     return hm::TransformPoint(WorldToLocal(), p);
 }
 
-Vec3 Transform::TransformDirection(Vec3 d) const { return hm::Rotate(Rotation(), d); }
+Vec3 Transform::TransformDirection(Vec3 d) const {
+    return hm::Rotate(Rotation(), d);
+}
 
-Vec3 Transform::InverseTransformDirection(Vec3 d) const { return hm::Rotate(Inverse(Rotation()), d); }
+Vec3 Transform::InverseTransformDirection(Vec3 d) const {
+    return hm::Rotate(Inverse(Rotation()), d);
+}
 
 void Transform::Translate(Vec3 delta, Space space) {
     SetPosition(Position() + (space == Space::Self ? TransformDirection(delta) : delta));
@@ -120,8 +144,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localPosition_ = parent_ ? parent_->InverseTransformPoint(pos) : pos;
         localRotation_ = parent_ ? Normalized(Inverse(parent_->Rotation()) * rot) : rot;
         const Vec3 ps = parent_ ? parent_->LossyScale() : kVecOne;
-        localScale_ = Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
-                           ps.z != 0 ? scale.z / ps.z : scale.z);
+        localScale_ =
+            Vec3(ps.x != 0 ? scale.x / ps.x : scale.x, ps.y != 0 ? scale.y / ps.y : scale.y,
+                 ps.z != 0 ? scale.z / ps.z : scale.z);
     }
     MarkDirty();
     owner_.OnParentChanged(oldParent ? &oldParent->Object() : nullptr);
@@ -174,7 +199,9 @@ void Transform::SetSiblingIndex(int index) {
     siblings.insert(siblings.begin() + index, this);
 }
 
-uint64_t Transform::WorldVersion() const { return version_; }
+uint64_t Transform::WorldVersion() const {
+    return version_;
+}
 
 void Transform::MarkDirty() {
     dirty_ = true;

@@ -34,7 +34,9 @@ SceneObject* World::CreateObject(std::string name, Transform* parent) {
     return object;
 }
 
-bool World::InBatch(const SceneObject& object) const { return object.inBatch_; }
+bool World::InBatch(const SceneObject& object) const {
+    return object.inBatch_;
+}
 
 size_t World::BeginBatch() {
     ++batchDepth_;
@@ -98,7 +100,8 @@ void World::RefreshActive(SceneObject& object) {
         World& world;
         std::vector<SceneObject*>& out;
         void Visit(SceneObject& o, bool parentActive) {
-            const bool active = o.activeSelf_ && parentActive && !o.destroying_ && !world.InBatch(o);
+            const bool active =
+                o.activeSelf_ && parentActive && !o.destroying_ && !world.InBatch(o);
             if (active == o.activeInHierarchy_) return;
             out.push_back(&o);
             for (Transform* child : o.GetTransform().Children()) Visit(child->Object(), active);
@@ -126,7 +129,8 @@ void World::Activate(std::vector<SceneObject*>& changed) {
                 c.awoken_ = true;
                 c.Awake();
             }
-            if (c.enabled_ && !c.live_ && !c.destroying_ && o->activeInHierarchy_) EnableComponent(c);
+            if (c.enabled_ && !c.live_ && !c.destroying_ && o->activeInHierarchy_)
+                EnableComponent(c);
         }
     }
 }
@@ -143,12 +147,18 @@ void World::Deactivate(std::vector<SceneObject*>& changed) {
 
 HookList* World::ListFor(HookBits hook) {
     switch (hook) {
-        case kHookUpdate: return &update_;
-        case kHookFixedUpdate: return &fixedUpdate_;
-        case kHookLateUpdate: return &lateUpdate_;
-        case kHookOnGUI: return &onGui_;
-        case kHookPreRender: return &preRender_;
-        case kHookPostRender: return &postRender_;
+        case kHookUpdate:
+            return &update_;
+        case kHookFixedUpdate:
+            return &fixedUpdate_;
+        case kHookLateUpdate:
+            return &lateUpdate_;
+        case kHookOnGUI:
+            return &onGui_;
+        case kHookPreRender:
+            return &preRender_;
+        case kHookPostRender:
+            return &postRender_;
     }
     return nullptr;
 }

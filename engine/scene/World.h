@@ -1,8 +1,8 @@
 #pragma once
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <cstdlib>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>

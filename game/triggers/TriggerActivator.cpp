@@ -8,13 +8,17 @@ namespace game {
 HM_REGISTER_TYPE(TriggerActivator)
 
 void TriggerActivator::Reflect(hm::TypeBuilder<TriggerActivator>& type) {
-    type.Describe("Switches objects, runs an event list and shows a dialog line when the player enters.");
+    type.Describe(
+        "Switches objects, runs an event list and shows a dialog line when the player enters.");
     type.Field("m_ActivateObject", &TriggerActivator::m_ActivateObject, "Activated on entry.");
-    type.Field("m_DeActivateObject", &TriggerActivator::m_DeActivateObject, "Deactivated on entry.");
+    type.Field("m_DeActivateObject", &TriggerActivator::m_DeActivateObject,
+               "Deactivated on entry.");
     type.Field("EnterEvents", &TriggerActivator::EnterEvents, "Invoked on entry, in order.");
-    type.Field("m_MessageText", &TriggerActivator::m_MessageText, "Language key of a dialog line shown on entry.");
+    type.Field("m_MessageText", &TriggerActivator::m_MessageText,
+               "Language key of a dialog line shown on entry.");
     type.Field("m_InvertInSeconds", &TriggerActivator::m_InvertInSeconds,
-               "Seconds after the latest entry at which the switching is undone; 0 never (repeatable volumes only).");
+               "Seconds after the latest entry at which the switching is undone; 0 never "
+               "(repeatable volumes only).");
     type.Field("m_IsOnceActivator", &TriggerActivator::m_IsOnceActivator,
                "Deactivate the volume's own object after acting.");
     type.Operation("Run", &TriggerActivator::Run, "The entry effects.");
@@ -22,7 +26,8 @@ void TriggerActivator::Reflect(hm::TypeBuilder<TriggerActivator>& type) {
 }
 
 void TriggerActivator::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled()) return;
+    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
+        return;
     Run();
     // A once-only volume has just switched itself off, so it has no routine to undo with.
     if (m_InvertInSeconds > 0.0001f && !m_IsOnceActivator) {

@@ -15,9 +15,9 @@ public:
     hm::Ref<hm::SceneObject> m_ActivateObject;
     hm::Ref<hm::SceneObject> m_DeActivateObject;
     hm::EventList EnterEvents;
-    std::string m_MessageText;     // language key of a dialog line; empty for none
-    float m_InvertInSeconds = 0;   // above 1e-4: undo the switching this long after entry
-    bool m_IsOnceActivator = true; // deactivate the volume's own object after acting
+    std::string m_MessageText;      // language key of a dialog line; empty for none
+    float m_InvertInSeconds = 0;    // above 1e-4: undo the switching this long after entry
+    bool m_IsOnceActivator = true;  // deactivate the volume's own object after acting
     hm::RoutineHandle coroutine;
 
     void OnTriggerEnter(hm::Collider& other) override;

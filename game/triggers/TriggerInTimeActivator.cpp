@@ -8,21 +8,25 @@ namespace game {
 HM_REGISTER_TYPE(TriggerInTimeActivator)
 
 void TriggerInTimeActivator::Reflect(hm::TypeBuilder<TriggerInTimeActivator>& type) {
-    type.Describe("Once-only: switches two objects after the player has stayed inside m_Time seconds.");
+    type.Describe(
+        "Once-only: switches two objects after the player has stayed inside m_Time seconds.");
     type.Field("m_Time", &TriggerInTimeActivator::m_Time, "Seconds the player must stay inside.");
-    type.Field("m_ActivateObject", &TriggerInTimeActivator::m_ActivateObject, "Activated when the time is up.");
+    type.Field("m_ActivateObject", &TriggerInTimeActivator::m_ActivateObject,
+               "Activated when the time is up.");
     type.Field("m_DeActivateObject", &TriggerInTimeActivator::m_DeActivateObject,
                "Deactivated when the time is up.");
     type.State("timer", &TriggerInTimeActivator::timer, "Scaled time of the last entry.");
 }
 
 void TriggerInTimeActivator::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled()) return;
+    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
+        return;
     timer = GetTime().TimeSinceStart();
 }
 
 void TriggerInTimeActivator::OnTriggerStay(hm::Collider& other) {
-    if (!Owner().ActiveInHierarchy() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled()) return;
+    if (!Owner().ActiveInHierarchy() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
+        return;
     // timer stays at 0 until an entry was recorded, which cannot happen in the first 3 s.
     if (timer <= 3) return;
     if (GetTime().TimeSinceStart() - timer <= m_Time) return;

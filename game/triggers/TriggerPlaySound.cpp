@@ -9,13 +9,16 @@ namespace game {
 HM_REGISTER_TYPE(TriggerPlaySound)
 
 void TriggerPlaySound::Reflect(hm::TypeBuilder<TriggerPlaySound>& type) {
-    type.Describe("Once-only: plays a sound at its own position when a collider tagged Player enters.");
-    type.Field("m_Sound", &TriggerPlaySound::m_Sound, "The clip, played through the positional source.");
+    type.Describe(
+        "Once-only: plays a sound at its own position when a collider tagged Player enters.");
+    type.Field("m_Sound", &TriggerPlaySound::m_Sound,
+               "The clip, played through the positional source.");
 }
 
 void TriggerPlaySound::OnTriggerEnter(hm::Collider& other) {
     // This volume tells the player by the tag, not by the layer.
-    if (TriggerRules::SceneJustStarted() || !other.Owner().CompareTag(kPlayerTag) || !IsActiveAndEnabled()) {
+    if (TriggerRules::SceneJustStarted() || !other.Owner().CompareTag(kPlayerTag) ||
+        !IsActiveAndEnabled()) {
         return;
     }
     GameManager::PlaySoundAtPosition(m_Sound, 1, GetTransform().Position());

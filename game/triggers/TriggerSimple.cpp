@@ -7,13 +7,15 @@ namespace game {
 HM_REGISTER_TYPE(TriggerSimple)
 
 void TriggerSimple::Reflect(hm::TypeBuilder<TriggerSimple>& type) {
-    type.Describe("Once-only: switches two objects when the player enters, then deactivates its own object.");
+    type.Describe(
+        "Once-only: switches two objects when the player enters, then deactivates its own object.");
     type.Field("m_ActivateObject", &TriggerSimple::m_ActivateObject, "Activated on entry.");
     type.Field("m_DeActivateObject", &TriggerSimple::m_DeActivateObject, "Deactivated on entry.");
 }
 
 void TriggerSimple::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled()) return;
+    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
+        return;
     if (auto* o = m_ActivateObject.Get()) o->SetActive(true);
     if (auto* o = m_DeActivateObject.Get()) o->SetActive(false);
     Owner().SetActive(false);

@@ -8,9 +8,11 @@ namespace game {
 HM_REGISTER_TYPE(TaskPointer)
 
 void TaskPointer::Reflect(hm::TypeBuilder<TaskPointer>& type) {
-    type.Describe("A task: its description key and its marker; announced when its object becomes active.");
+    type.Describe(
+        "A task: its description key and its marker; announced when its object becomes active.");
     type.Field("m_Target", &TaskPointer::m_Target, "The task's marker in the world.");
-    type.Field("TaskDescription", &TaskPointer::TaskDescription, "Language key of the task's text.");
+    type.Field("TaskDescription", &TaskPointer::TaskDescription,
+               "Language key of the task's text.");
     type.Operation("SetVisible", &TaskPointer::SetVisible, "Shows or hides the marker.");
 }
 
@@ -18,7 +20,8 @@ void TaskPointer::OnEnable() {
     if (!GameManager::Instance) return;
     // The marker shows exactly while the map's marker boost runs.
     SetVisible(!GameManager::IsAvailableMarks());
-    if (!TaskDescription.empty() && GlobalManager::TimeStartScene > 0.5f) GameManager::ShowTaskText(TaskDescription);
+    if (!TaskDescription.empty() && GlobalManager::TimeStartScene > 0.5f)
+        GameManager::ShowTaskText(TaskDescription);
 }
 
 void TaskPointer::SetVisible(bool b) {

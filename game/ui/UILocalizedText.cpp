@@ -8,11 +8,14 @@ namespace game {
 HM_REGISTER_TYPE(UILocalizedText)
 
 void UILocalizedText::Reflect(hm::TypeBuilder<UILocalizedText>& type) {
-    type.Describe("Shows the text of a language key in the Text on its object, in the current language.");
+    type.Describe(
+        "Shows the text of a language key in the Text on its object, in the current language.");
     type.Field("m_Key", &UILocalizedText::m_Key, "Language key of the label.");
 }
 
-void UILocalizedText::OnEnable() { Refresh(); }
+void UILocalizedText::OnEnable() {
+    Refresh();
+}
 
 void UILocalizedText::Update() {
     // The table loads after the labels wake, and the player may switch languages.

@@ -13,7 +13,11 @@ size_t Utf16Length(const std::string& s) {
     size_t units = 0;
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const size_t bytes = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        const size_t bytes = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 1;
         units += bytes == 4 ? 2 : 1;
         i += bytes;
     }
@@ -25,11 +29,15 @@ size_t Utf16Length(const std::string& s) {
 HM_REGISTER_TYPE(UINotePad)
 
 void UINotePad::Reflect(hm::TypeBuilder<UINotePad>& type) {
-    type.Describe("The notepad: codes and notes, each with a strike line for when it has been used.");
-    type.Field("m_Texts", &UINotePad::m_Texts, "The entries; each holds its language key as its text.");
-    type.Field("m_StrikeTexts", &UINotePad::m_StrikeTexts, "Strike line i belongs to entry i; may be shorter.");
+    type.Describe(
+        "The notepad: codes and notes, each with a strike line for when it has been used.");
+    type.Field("m_Texts", &UINotePad::m_Texts,
+               "The entries; each holds its language key as its text.");
+    type.Field("m_StrikeTexts", &UINotePad::m_StrikeTexts,
+               "Strike line i belongs to entry i; may be shorter.");
     type.State("IsReady", &UINotePad::IsReady, "The entries' keys have been recorded.");
-    type.Operation("UpdateTranslation", &UINotePad::UpdateTranslation, "Translates the entries again.");
+    type.Operation("UpdateTranslation", &UINotePad::UpdateTranslation,
+                   "Translates the entries again.");
 }
 
 std::string UINotePad::GetStrikeText(const std::string& s) {

@@ -14,7 +14,8 @@ namespace game {
 // order, one per row, in the category's colour; rebuilt each time it is shown.
 class UITaskPanel : public hm::Component {
 public:
-    std::vector<hm::Ref<hm::RectTransform>> m_ItemsText;  // rows: a text and an image among their children
+    std::vector<hm::Ref<hm::RectTransform>>
+        m_ItemsText;  // rows: a text and an image among their children
     hm::Color m_TaskRedColor;
     hm::Color m_TaskGreenColor;
     hm::Color m_TaskGrayColor;

@@ -18,7 +18,8 @@ struct PrefsFixture : ::testing::Test {
 
     std::vector<std::filesystem::path> Files() const {
         std::vector<std::filesystem::path> out;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            out.push_back(e.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -33,7 +34,8 @@ TEST_F(PrefsFixture, RoundTripsEveryTypeThroughTheFile) {
     a.SetString("changes", "first");
     a.SetInt("changes", 7);  // a key has one type: the last one set
     ASSERT_TRUE(a.Save());
-    EXPECT_EQ(Files(), (std::vector<std::filesystem::path>{"prefs.json"})) << "no temporary file is left";
+    EXPECT_EQ(Files(), (std::vector<std::filesystem::path>{"prefs.json"}))
+        << "no temporary file is left";
 
     Prefs b;
     ASSERT_TRUE(b.Open(file));
@@ -55,10 +57,10 @@ TEST_F(PrefsFixture, RoundTripsEveryTypeThroughTheFile) {
 
 TEST_F(PrefsFixture, AnUnreadableFileIsKeptAsideReportedOnceAndNeverOverwritten) {
     const std::vector<std::string> broken = {
-        "{\"ints\": {\"a\": 1}, ",               // cut off mid-write
-        "[1, 2, 3]",                            // not an object
-        "{\"ints\": {\"a\": \"one\"}}",          // wrong type
-        "{\"strings\": []}",                    // wrong section type
+        "{\"ints\": {\"a\": 1}, ",       // cut off mid-write
+        "[1, 2, 3]",                     // not an object
+        "{\"ints\": {\"a\": \"one\"}}",  // wrong type
+        "{\"strings\": []}",             // wrong section type
     };
     for (const std::string& text : broken) {
         SCOPED_TRACE(text);

@@ -202,14 +202,16 @@ TEST_F(SceneFileFixture, InstantiatingATemplateAtRunTimeAwakesItAtOnce) {
     ASSERT_TRUE(door);
     EXPECT_EQ(door->GetTransform().Parent(), &parent->GetTransform());
     EXPECT_EQ(door->GetComponent<TestDoor>()->awakeCount, 1);
-    EXPECT_EQ(door->GetComponent<TestDoor>()->m_Handle.Get(), &door->GetTransform().Find("Handle")->Object());
+    EXPECT_EQ(door->GetComponent<TestDoor>()->m_Handle.Get(),
+              &door->GetTransform().Find("Handle")->Object());
 }
 
 TEST_F(SceneFileFixture, ATemplateThatContainsItselfIsAnError) {
     auto r = Load(R"({"objects": [{"template": "templates/loop"}]})");
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_NE(r.errors[0].find("template 'templates/loop' contains itself"), std::string::npos) << r.errors[0];
+    EXPECT_NE(r.errors[0].find("template 'templates/loop' contains itself"), std::string::npos)
+        << r.errors[0];
 }
 
 TEST(SceneFileCheck, CheckingADocumentRunsNothingAndLeavesNothing) {
@@ -217,7 +219,8 @@ TEST(SceneFileCheck, CheckingADocumentRunsNothingAndLeavesNothing) {
     Resources resources{HM_FIXTURES_DIR "/data"};
     ProjectSettings project;
     SceneFile file(world, resources, project);
-    const auto errors = file.Check(Json::parse(R"({"objects": [{"name": "X", "components": [{"type": "TestDoor"}]}]})"), "x");
+    const auto errors = file.Check(
+        Json::parse(R"({"objects": [{"name": "X", "components": [{"type": "TestDoor"}]}]})"), "x");
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(world.ObjectCount(), 0u);
 }

@@ -21,7 +21,9 @@ TEST(InputScript, PlaysEventsIntoTheFrameTheyFallIn) {
 2.20 touch 1 up 260 600
 3.00 pad button a down
 3.00 pad axis rightx 0.6
-)", "walk.txt", errors)) << ::testing::PrintToString(errors);
+)",
+                             "walk.txt", errors))
+        << ::testing::PrintToString(errors);
     EXPECT_EQ(script.Events().size(), 11u);
 
     Input input;
@@ -68,8 +70,9 @@ TEST(InputScript, PlaysEventsIntoTheFrameTheyFallIn) {
 TEST(InputScript, MistakesNameTheirLineAndNothingIsKept) {
     InputScript script;
     std::vector<std::string> errors;
-    EXPECT_FALSE(script.Parse("0.5 key W down\nsoon key W up\n0.2 key W up\n1.0 key W sideways\n1.5 jump\n",
-                              "bad.txt", errors));
+    EXPECT_FALSE(
+        script.Parse("0.5 key W down\nsoon key W up\n0.2 key W up\n1.0 key W sideways\n1.5 jump\n",
+                     "bad.txt", errors));
     EXPECT_EQ(errors, (std::vector<std::string>{
                           "bad.txt:2: expected a time in seconds, found 'soon'",
                           "bad.txt:3: times must not go backwards",
@@ -84,7 +87,8 @@ TEST(InputScript, FormatWritesWhatParseReads) {
     std::vector<std::string> errors;
     const std::string text =
         "0.250 key Left Shift down\n1.000 axis Vertical -0.5\n1.500 mouse move 3 -4\n"
-        "2.000 mouse button right up\n2.500 touch 3 move 10 20\n3.000 pad button leftshoulder down\n"
+        "2.000 mouse button right up\n2.500 touch 3 move 10 20\n3.000 pad button leftshoulder "
+        "down\n"
         "3.500 pad axis lefty 0.25\n4.000 mouse position 640 360\n";
     ASSERT_TRUE(script.Parse(text, "t", errors));
     std::string again;
@@ -94,8 +98,9 @@ TEST(InputScript, FormatWritesWhatParseReads) {
 
 TEST(Input, KeyAxesEaseAndButtonsCombineDevices) {
     Input input;
-    input.SetAxisSources("Horizontal", {Input::AxisSource{{"d"}, {"a"}, "", "", 3, 3, 0.001f, true, false},
-                                        Input::AxisSource{{}, {}, "", "leftx", 1, 1, 0.19f, false, false}});
+    input.SetAxisSources("Horizontal",
+                         {Input::AxisSource{{"d"}, {"a"}, "", "", 3, 3, 0.001f, true, false},
+                          Input::AxisSource{{}, {}, "", "leftx", 1, 1, 0.19f, false, false}});
     input.SetButton("Fire", Input::Button{{"e"}, {0}, {"x"}});
     input.BeginFrame();
     input.SetKey("D", true);

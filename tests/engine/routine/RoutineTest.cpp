@@ -18,7 +18,8 @@ public:
 
     Routine WaitThenNote(double seconds, std::string note) {
         co_await Wait::Seconds(seconds);
-        seen.push_back(note + "@" + std::to_string(static_cast<int>(GetTime().TimeSinceStart() * 100 + 0.5)));
+        seen.push_back(note + "@" +
+                       std::to_string(static_cast<int>(GetTime().TimeSinceStart() * 100 + 0.5)));
     }
     Routine EveryFrame() {
         for (;;) {
@@ -82,7 +83,8 @@ TEST_F(RoutineFixture, NextFrameRoutinesRunOncePerFrameEvenWhilePaused) {
 TEST_F(RoutineFixture, AnAwaitedRoutineRunsToItsEndFirst) {
     runner->StartRoutine(runner->Outer());
     Run(1);
-    EXPECT_EQ(runner->seen, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+    EXPECT_EQ(runner->seen,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
 }
 
 TEST_F(RoutineFixture, EndOfFrameRunsAfterLateUpdateAndPhysicsStepWaitsForTheStep) {
@@ -92,8 +94,8 @@ TEST_F(RoutineFixture, EndOfFrameRunsAfterLateUpdateAndPhysicsStepWaitsForTheSte
     runner->StartRoutine(runner->OnPhysicsStep());
     world.Frame(kFrame);  // t = 0.033: one step at 0.02
     world.Frame(kFrame);  // no further step needed for the 0.02 wait
-    EXPECT_EQ(runner->seen,
-              (std::vector<std::string>{"physics step", "late update", "end of frame", "late update"}));
+    EXPECT_EQ(runner->seen, (std::vector<std::string>{"physics step", "late update", "end of frame",
+                                                      "late update"}));
 }
 
 TEST_F(RoutineFixture, StoppedByHandleAllAndDeactivationButNotByDisabling) {
@@ -125,7 +127,8 @@ TEST_F(RoutineFixture, RefusedOnAnInactiveObjectWithAnErrorLine) {
     RoutineHandle h = runner->StartRoutine(runner->WaitThenNote(0.1, "x"));
     Log::SetStdoutEnabled(true);
     EXPECT_FALSE(h);
-    EXPECT_TRUE(log.Contains("Routine couldn't be started because the game object 'Runner' is inactive!"));
+    EXPECT_TRUE(
+        log.Contains("Routine couldn't be started because the game object 'Runner' is inactive!"));
     runner->Owner().SetActive(true);
     Run(0.2);
     EXPECT_TRUE(runner->seen.empty());
@@ -144,7 +147,8 @@ TEST_F(RoutineFixture, DestroyingTheObjectEndsRoutinesAndScheduledCalls) {
 TEST_F(RoutineFixture, ScheduledCallsFireOnceOrRepeatInScaledTime) {
     int once = 0, repeated = 0;
     runner->CallLater(0.5, [&] { ++once; });
-    CallHandle r = runner->CallLater(0.25, [&] { ++repeated; }, 0.25);
+    CallHandle r = runner->CallLater(
+        0.25, [&] { ++repeated; }, 0.25);
     Run(1.01);
     EXPECT_EQ(once, 1);
     EXPECT_EQ(repeated, 4);  // 0.25, 0.5, 0.75, 1.0

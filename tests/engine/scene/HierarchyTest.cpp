@@ -7,8 +7,8 @@ namespace {
 
 ::testing::AssertionResult Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
     if (Distance(a, b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs ("
+                                         << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 TEST(Hierarchy, WorldValuesComposeThroughParents) {

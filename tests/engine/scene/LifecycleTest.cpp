@@ -25,7 +25,8 @@ TEST(Lifecycle, LoadedObjectsAwakeAndEnableBeforeAnyStartThenUpdateInOrder) {
     AddProbe(*c, j);
     EXPECT_TRUE(j.lines.empty()) << "nothing runs inside an open batch";
     world.EndBatch();
-    EXPECT_EQ(j.lines, (Lines{"Awake A", "OnEnable A", "Awake B", "OnEnable B", "Awake C", "OnEnable C"}));
+    EXPECT_EQ(j.lines,
+              (Lines{"Awake A", "OnEnable A", "Awake B", "OnEnable B", "Awake C", "OnEnable C"}));
     j.lines.clear();
     world.Frame(kFrame);
     EXPECT_EQ(j.With("Start"), (Lines{"Start A", "Start B", "Start C"}));
@@ -73,7 +74,8 @@ TEST(Lifecycle, DisabledComponentAwakesButNeitherEnablesNorStartsUntilEnabled) {
     EXPECT_EQ(j.lines, (Lines{"Awake O"}));
     p->SetEnabled(true);
     world.Frame(kFrame);
-    EXPECT_EQ(j.lines, (Lines{"Awake O", "OnEnable O", "Start O", "FixedUpdate O", "Update O", "LateUpdate O"}));
+    EXPECT_EQ(j.lines, (Lines{"Awake O", "OnEnable O", "Start O", "FixedUpdate O", "Update O",
+                              "LateUpdate O"}));
 }
 
 TEST(Lifecycle, ObjectActivatedInsideAnotherCallbackRunsItsChainAtOnce) {
@@ -91,9 +93,9 @@ TEST(Lifecycle, ObjectActivatedInsideAnotherCallbackRunsItsChainAtOnce) {
     world.EndBatch();
     world.Frame(kFrame);
     // The chain of activations runs to completion inside Trigger's Update.
-    const Lines expected{"Awake Trigger", "OnEnable Trigger", "Start Trigger", "Update Trigger",
-                         "Awake Sleeper", "Awake Third",      "OnEnable Third", "OnEnable Sleeper",
-                         "LateUpdate Trigger"};
+    const Lines expected{"Awake Trigger",  "OnEnable Trigger", "Start Trigger",
+                         "Update Trigger", "Awake Sleeper",    "Awake Third",
+                         "OnEnable Third", "OnEnable Sleeper", "LateUpdate Trigger"};
     EXPECT_EQ(j.lines, expected);
     j.lines.clear();
     world.Frame(kFrame);
@@ -160,7 +162,9 @@ TEST(Lifecycle, PhysicsStepsFollowScaledTimeAndStopAtTimeScaleZero) {
 
     world.GetTime().SetTimeScale(0);
     float seenDelta = -1;
-    world.FindObjectOfType<Probe>()->onUpdate = [&](Probe& p) { seenDelta = p.GetTime().DeltaTime(); };
+    world.FindObjectOfType<Probe>()->onUpdate = [&](Probe& p) {
+        seenDelta = p.GetTime().DeltaTime();
+    };
     for (int i = 0; i < 60; ++i) world.Frame(kFrame);
     EXPECT_EQ(j.Count("FixedUpdate O"), 50);
     EXPECT_EQ(j.Count("Update O"), 120);

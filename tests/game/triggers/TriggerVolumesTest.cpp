@@ -20,7 +20,10 @@ namespace {
 // and the slice's end-to-end run.
 hm::Json Scene(hm::Json volumes) {
     hm::Json objects = hm::Json::array({
-        {{"name", "Player"}, {"layer", 12}, {"tag", "Player"}, {"components", {{{"type", "BoxCollider"}}}}},
+        {{"name", "Player"},
+         {"layer", 12},
+         {"tag", "Player"},
+         {"components", {{{"type", "BoxCollider"}}}}},
         {{"name", "Stranger"}, {"layer", 12}, {"components", {{{"type", "BoxCollider"}}}}},
         {{"name", "Enemy"}, {"layer", 17}, {"components", {{{"type", "BoxCollider"}}}}},
         {{"name", "Lamp"}, {"active", false}},
@@ -54,7 +57,8 @@ struct Volumes : ::testing::Test {
 
 TEST_F(Volumes, GuardedVolumesAreQuietDuringTheSceneFirstHalfSecond) {
     Load(hm::Json::array({
-        Volume("Activator", {{"type", "TriggerActivator"}, {"m_ActivateObject", {{"object", "Lamp"}}}}),
+        Volume("Activator",
+               {{"type", "TriggerActivator"}, {"m_ActivateObject", {{"object", "Lamp"}}}}),
         Volume("Simple", {{"type", "TriggerSimple"}}),
         Volume("Anim", {{"type", "TriggerAnimation"}}),
         Volume("Sound", {{"type", "TriggerPlaySound"}}),
@@ -84,7 +88,8 @@ TEST_F(Volumes, GuardedVolumesAreQuietDuringTheSceneFirstHalfSecond) {
 
 TEST_F(Volumes, OnlyThePlayerSetsThemOffAndTheSoundVolumeGoesByTag) {
     Load(hm::Json::array({
-        Volume("Activator", {{"type", "TriggerActivator"}, {"m_ActivateObject", {{"object", "Lamp"}}}}),
+        Volume("Activator",
+               {{"type", "TriggerActivator"}, {"m_ActivateObject", {{"object", "Lamp"}}}}),
         Volume("Sound", {{"type", "TriggerPlaySound"}}),
     }));
     auto* activator = app->Get<TriggerActivator>("Activator");
@@ -148,7 +153,8 @@ TEST_F(Volumes, TheTimedActivatorNeedsOneUnbrokenStayOfItsTime) {
 }
 
 TEST_F(Volumes, ADisabledSimpleVolumeIgnoresThePlayerUntilEnabled) {
-    Load(hm::Json::array({Volume("Simple", {{"type", "TriggerSimple"}, {"enabled", false},
+    Load(hm::Json::array({Volume("Simple", {{"type", "TriggerSimple"},
+                                            {"enabled", false},
                                             {"m_ActivateObject", {{"object", "Lamp"}}}})}));
     auto* simple = app->Get<TriggerSimple>("Simple");
     simple->OnTriggerEnter(Collider("Player"));
@@ -161,8 +167,9 @@ TEST_F(Volumes, ADisabledSimpleVolumeIgnoresThePlayerUntilEnabled) {
 }
 
 TEST_F(Volumes, InAndOutVolumesFollowThePlayer) {
-    Load(hm::Json::array({Volume("In", {{"type", "TriggerIn"}, {"Target", {{"object", "Lamp"}}}}),
-                          Volume("Out", {{"type", "TriggerOut"}, {"Target", {{"object", "Door"}}}})}));
+    Load(hm::Json::array(
+        {Volume("In", {{"type", "TriggerIn"}, {"Target", {{"object", "Lamp"}}}}),
+         Volume("Out", {{"type", "TriggerOut"}, {"Target", {{"object", "Door"}}}})}));
     app->Frame();
     auto* in = app->Get<TriggerIn>("In");
     auto* out = app->Get<TriggerOut>("Out");

@@ -13,14 +13,18 @@ namespace game {
 namespace {
 
 hm::Json Row(int i) {
-    return {{"name", "Row" + std::to_string(i)},
-            {"components", {{{"type", "RectTransform"}}}},
-            {"children", {{{"name", "Label"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
-                          {{"name", "Mark"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}}}}};
+    return {
+        {"name", "Row" + std::to_string(i)},
+        {"components", {{{"type", "RectTransform"}}}},
+        {"children",
+         {{{"name", "Label"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Text"}}}}},
+          {{"name", "Mark"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Image"}}}}}}}};
 }
 
 hm::Json Task(const std::string& name, const std::string& key, bool active = true) {
-    return {{"name", name}, {"active", active}, {"components", {{{"type", "TaskPointer"}, {"TaskDescription", key}}}}};
+    return {{"name", name},
+            {"active", active},
+            {"components", {{{"type", "TaskPointer"}, {"TaskDescription", key}}}}};
 }
 
 // A panel with four rows, and tasks under the three category parents.
@@ -31,9 +35,13 @@ hm::Json PanelScene() {
         rows.push_back(Row(i));
         rowRefs.push_back({{"object", "Canvas/Panel/Row" + std::to_string(i)}});
     }
-    hm::Json gray{{"name", "Gray"}, {"children", {Task("G1", "task001_0"), Task("G2", "task002_0"),
-                                                  Task("G3", "task003_0", false)}}};
-    hm::Json green{{"name", "Green"}, {"children", {Task("N1", "task004_0"), Task("N2", ""), Task("N3", "task005_0")}}};
+    hm::Json gray{
+        {"name", "Gray"},
+        {"children",
+         {Task("G1", "task001_0"), Task("G2", "task002_0"), Task("G3", "task003_0", false)}}};
+    hm::Json green{
+        {"name", "Green"},
+        {"children", {Task("N1", "task004_0"), Task("N2", ""), Task("N3", "task005_0")}}};
     hm::Json red{{"name", "Red"}, {"children", {Task("R1", "task006_0")}}};
     hm::Json panelComponent{{"type", "UITaskPanel"},
                             {"m_ItemsText", rowRefs},
@@ -43,12 +51,14 @@ hm::Json PanelScene() {
                             {"m_TaskGray", {{"object", "Tasks/Gray"}}},
                             {"m_TaskGreen", {{"object", "Tasks/Green"}}},
                             {"m_TaskRed", {{"object", "Tasks/Red"}}}};
-    hm::Json panel{{"name", "Panel"},
-                   {"active", false},
-                   {"components", hm::Json::array({hm::Json{{"type", "RectTransform"}}, panelComponent})},
-                   {"children", rows}};
+    hm::Json panel{
+        {"name", "Panel"},
+        {"active", false},
+        {"components", hm::Json::array({hm::Json{{"type", "RectTransform"}}, panelComponent})},
+        {"children", rows}};
     hm::Json canvas{{"name", "Canvas"},
-                    {"components", hm::Json::array({hm::Json{{"type", "Canvas"}}, hm::Json{{"type", "RectTransform"}}})},
+                    {"components", hm::Json::array({hm::Json{{"type", "Canvas"}},
+                                                    hm::Json{{"type", "RectTransform"}}})},
                     {"children", hm::Json::array({panel})}};
     hm::Json tasks{{"name", "Tasks"}, {"children", hm::Json::array({gray, green, red})}};
     return {{"objects", hm::Json::array({tasks, canvas})}};
@@ -80,16 +90,19 @@ TEST(TaskPanel, FourRowsTakeGrayThenGreenAndSkipTasksWithoutText) {
     panel->SetActive(false);
     app.Find("Tasks/Gray/G1")->SetActive(false);
     panel->SetActive(true);
-    const std::string last = app.Find("Canvas/Panel/Row3")->GetComponentInChildren<hm::Text>()->text;
+    const std::string last =
+        app.Find("Canvas/Panel/Row3")->GetComponentInChildren<hm::Text>()->text;
     EXPECT_NE(last.find("task006_0"), std::string::npos) << last;
 }
 
 TEST(TaskPointer, AnnouncesOnlyWithTextAndAfterTheFirstHalfSecond) {
-    hm::test::TestApp app(hm::Json{{"objects",
-                                    {{{"name", "Manager"}, {"components", {{{"type", "GameManager"}}}}},
-                                     {{"name", "Tasks"},
-                                      {"children", {Task("Quiet", "", false), Task("Early", "task001_0", false),
-                                                    Task("Late", "task002_0", false)}}}}}});
+    hm::test::TestApp app(
+        hm::Json{{"objects",
+                  {{{"name", "Manager"}, {"components", {{{"type", "GameManager"}}}}},
+                   {{"name", "Tasks"},
+                    {"children",
+                     {Task("Quiet", "", false), Task("Early", "task001_0", false),
+                      Task("Late", "task002_0", false)}}}}}});
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
     app.RunFor(3);  // the first announcement is accepted once 2 s of scaled time have passed
     GameManager* gm = GameManager::Instance.Get();
@@ -117,8 +130,8 @@ TEST(NotePad, StrikeLinesCountCharactersUpTo55) {
         {"0123456789", 11},
         {std::string(55, 'x'), 56},
         {std::string(80, 'x'), 56},
-        {"Дверь", 6},       // five Cyrillic letters, two bytes each in UTF-8
-        {"Kapı açık", 10},  // Turkish letters count once
+        {"Дверь", 6},             // five Cyrillic letters, two bytes each in UTF-8
+        {"Kapı açık", 10},        // Turkish letters count once
         {"\xF0\x9F\x94\x91", 3},  // a character beyond the basic plane counts twice
     };
     for (const Case& c : cases) {

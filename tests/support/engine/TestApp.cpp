@@ -1,9 +1,9 @@
 #include "support/engine/TestApp.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 namespace hm::test {
 
@@ -11,13 +11,16 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
     static std::atomic<int> counter{0};
     const auto base = std::filesystem::temp_directory_path();
     for (;;) {
-        auto dir = base / (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        auto dir =
+            base / (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::error_code ec;
         if (std::filesystem::create_directory(dir, ec)) return dir;
     }
 }
 
-TestApp::TestApp(const Json& scene, TestAppOptions options) { Init(&scene, {}, std::move(options)); }
+TestApp::TestApp(const Json& scene, TestAppOptions options) {
+    Init(&scene, {}, std::move(options));
+}
 
 TestApp::TestApp(const std::string& scenePath, TestAppOptions options) {
     Init(nullptr, scenePath, std::move(options));
