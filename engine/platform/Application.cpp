@@ -43,6 +43,10 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         SeedSource::Cryptographic();
     }
     if (config_.logFile) {
+        std::error_code dirError;
+        if (config_.logFile->has_parent_path()) {
+            std::filesystem::create_directories(config_.logFile->parent_path(), dirError);
+        }
         auto out = std::make_shared<std::ofstream>(*config_.logFile, std::ios::trunc);
         if (!*out) {
             errors.push_back(config_.logFile->string() + ": cannot be written");
