@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/bullet/PhysicsBody.h"
+#include "engine/physics/bullet/SceneQueries.h"
 #include "engine/physics/bullet/TagRules.h"
 #include "engine/scene/SceneObject.h"
 
@@ -172,8 +173,8 @@ ControllerMotor::Sweep ControllerMotor::Cast(Attempt& a, Vec3 from, Vec3 dir, fl
     if (castLength <= kTiny) return s;
     const CapsuleFilter filter{self_, root_, settings_, params_.layer};
     CapsuleSweep cb(filter, dir);
-    world_.convexSweepTest(&capsule_, ToBt(from, kQuatIdentity),
-                           ToBt(from + dir * castLength, kQuatIdentity), cb);
+    SceneQueries::Sweep(world_, capsule_, ToBt(from, kQuatIdentity),
+                        ToBt(from + dir * castLength, kQuatIdentity), cb);
     float allowed = length;
     if (cb.collider) {
         s.distance = cb.m_closestHitFraction * castLength;

@@ -7,6 +7,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/bullet/PhysicsBody.h"
 #include "engine/physics/bullet/TagRules.h"
+#include "engine/physics/bullet/TreeWalk.h"
 #include "engine/scene/SceneObject.h"
 
 namespace hm {
@@ -92,20 +93,14 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 // Walks the broadphase along the ray like Bullet's own ray test, but skips objects whose
 // bounds begin beyond the nearest hit so far, and tests plain boxes with Bullet's exact
 // ray-box routine in the box's frame instead of its general convex cast.
-struct RayWalker : btBroadphaseRayCallback {
-    RayWalker(const btVector3& f, const btVector3& t, RayCallback& c) : from(f), to(t), cb(c) {
-        const btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = dir.dot(to - from);
-    }
+struct RayWalker {
+    RayWalker(const btVector3& f, const btVector3& t, RayCallback& c)
+        : from(f), to(t), cb(c), m_lambda_max((t - f).length()) {}
 
     // The tree walk has already found the ray entering the leaf's box before the nearest
     // hit. A box is tested at once and filtered only if hit (most leaves are misses, and
     // the filter reaches deep into the scene); other shapes are filtered first.
-    bool process(const btBroadphaseProxy* proxy) override {
+    bool process(const btBroadphaseProxy* proxy) {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         const btCollisionShape* shape = object->getCollisionShape();
         const btTransform& pose = object->getWorldTransform();
@@ -133,50 +128,16 @@ struct RayWalker : btBroadphaseRayCallback {
 
     btVector3 from, to;
     RayCallback& cb;
+    btScalar m_lambda_max;  // the ray's length
 };
 
-// Walks Bullet's broadphase trees along the ray, nearer branches first, and drops every
-// branch that begins beyond the nearest hit found so far (Bullet's own walk visits the
-// whole length of the ray, in tree order, whatever it has already hit).
 void Walk(btCollisionWorld& world, Vec3 from, Vec3 to, RayCallback& cb) {
     RayWalker walker(ToBt(from), ToBt(to), cb);
-    thread_local std::vector<std::pair<const btDbvtNode*, btScalar>> stack;
-    auto* broadphase = static_cast<btDbvtBroadphase*>(world.getBroadphase());
-    const auto reach = [&] { return cb.m_closestHitFraction * walker.m_lambda_max; };
-    // Where the ray enters the node's box, if it does before `limit`.
-    const auto enters = [&](const btDbvtNode* node, btScalar limit, btScalar& t) {
-        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-        return btRayAabb2(walker.from, walker.m_rayDirectionInverse, walker.m_signs, bounds, t, 0,
-                          limit);
-    };
-    for (const btDbvt& tree : broadphase->m_sets) {
-        btScalar t = 0;
-        if (!tree.m_root || !enters(tree.m_root, reach(), t)) continue;
-        stack.clear();
-        stack.emplace_back(tree.m_root, t);
-        while (!stack.empty()) {
-            const auto [node, entry] = stack.back();
-            stack.pop_back();
-            if (entry >= reach()) continue;
-            if (node->isleaf()) {
-                walker.process(static_cast<const btBroadphaseProxy*>(node->data));
-                continue;
-            }
-            btScalar t0 = 0, t1 = 0;
-            const bool hit0 = enters(node->childs[0], reach(), t0);
-            const bool hit1 = enters(node->childs[1], reach(), t1);
-            // The nearer child goes on top of the stack, to be walked first.
-            if (hit0 && hit1) {
-                const bool firstNearer = t0 <= t1;
-                stack.emplace_back(node->childs[firstNearer ? 1 : 0], firstNearer ? t1 : t0);
-                stack.emplace_back(node->childs[firstNearer ? 0 : 1], firstNearer ? t0 : t1);
-            } else if (hit0) {
-                stack.emplace_back(node->childs[0], t0);
-            } else if (hit1) {
-                stack.emplace_back(node->childs[1], t1);
-            }
-        }
-    }
+    const btVector3 none(0, 0, 0);
+    const btScalar length = walker.m_lambda_max;
+    TreeWalk::Along(
+        world, walker.from, walker.to, none, none, [&] { return cb.m_closestHitFraction * length; },
+        [&](btBroadphaseProxy* proxy) { walker.process(proxy); });
 }
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -236,6 +197,25 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+void SceneQueries::Sweep(btCollisionWorld& world, const btConvexShape& shape,
+                         const btTransform& from, const btTransform& to,
+                         btCollisionWorld::ConvexResultCallback& cb) {
+    btVector3 shapeMin, shapeMax;
+    shape.getAabb(btTransform(from.getBasis()), shapeMin, shapeMax);
+    const btScalar length = (to.getOrigin() - from.getOrigin()).length();
+    if (length <= 0) return;
+    TreeWalk::Along(
+        world, from.getOrigin(), to.getOrigin(), shapeMin, shapeMax,
+        [&] { return cb.m_closestHitFraction * length; },
+        [&](btBroadphaseProxy* proxy) {
+            if (!cb.needsCollision(proxy)) return;
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            btCollisionWorld::objectQuerySingle(&shape, from, to, object,
+                                                object->getCollisionShape(),
+                                                object->getWorldTransform(), cb, 0);
+        });
+}
+
 Collider* SceneQueries::Accept(const btCollisionObject* object, int child, int layerMask,
                                bool hitTriggers) {
     const ObjectTag* tag = TagRules::Of(object);
@@ -270,14 +250,13 @@ std::vector<RaycastHit> SceneQueries::RaycastAll(btCollisionWorld& world, Vec3 o
     return out;
 }
 
-bool SceneQueries::SphereCast(const btCollisionWorld& world, Vec3 origin, float radius,
-                              Vec3 direction, float maxDistance, int layerMask, bool hitTriggers,
-                              RaycastHit& hit) {
+bool SceneQueries::SphereCast(btCollisionWorld& world, Vec3 origin, float radius, Vec3 direction,
+                              float maxDistance, int layerMask, bool hitTriggers, RaycastHit& hit) {
     if (!Prepare(direction, maxDistance) || !(radius > 0)) return false;
     btSphereShape sphere(radius);
     SweepCallback cb(origin, direction, maxDistance, layerMask, hitTriggers);
-    world.convexSweepTest(&sphere, ToBt(origin, kQuatIdentity),
-                          ToBt(origin + direction * maxDistance, kQuatIdentity), cb);
+    Sweep(world, sphere, ToBt(origin, kQuatIdentity),
+          ToBt(origin + direction * maxDistance, kQuatIdentity), cb);
     if (!cb.found) return false;
     hit = cb.hit;
     return true;

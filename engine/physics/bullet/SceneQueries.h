@@ -19,11 +19,14 @@ public:
                         int layerMask, bool hitTriggers, RaycastHit& hit);
     static std::vector<RaycastHit> RaycastAll(btCollisionWorld& world, Vec3 origin, Vec3 direction,
                                               float maxDistance, int layerMask, bool hitTriggers);
-    static bool SphereCast(const btCollisionWorld& world, Vec3 origin, float radius, Vec3 direction,
+    static bool SphereCast(btCollisionWorld& world, Vec3 origin, float radius, Vec3 direction,
                            float maxDistance, int layerMask, bool hitTriggers, RaycastHit& hit);
     static std::vector<Collider*> OverlapSphere(btCollisionWorld& world, Vec3 center, float radius,
                                                 int layerMask, bool hitTriggers);
 
+    // Bullet's convex sweep, with the broadphase walked by TreeWalk.
+    static void Sweep(btCollisionWorld& world, const btConvexShape& shape, const btTransform& from,
+                      const btTransform& to, btCollisionWorld::ConvexResultCallback& cb);
     // The collider behind a query result if it passes the mask and trigger rule, else null.
     static Collider* Accept(const btCollisionObject* object, int child, int layerMask,
                             bool hitTriggers);
