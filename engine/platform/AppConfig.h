@@ -29,6 +29,7 @@ struct AppConfig {
     std::optional<std::filesystem::path> logFile;
     std::optional<std::filesystem::path> dumpState;
     std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> frameStats;
     std::vector<ScreenshotRequest> screenshots;
 };
 

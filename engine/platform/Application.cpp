@@ -116,6 +116,7 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
 
 void Application::Frame() {
     float dt = platform_->FrameTime();
+    if (config_.frameStats && world_->GetTime().FrameCount() > 0) frameStats_.Add(dt);
     // The last frame stops exactly at --seconds.
     const double now = world_->GetTime().UnscaledTimeAsDouble();
     if (config_.seconds && now + dt > *config_.seconds + 1e-9)
@@ -140,6 +141,12 @@ bool Application::Done() const {
 }
 
 void Application::Finish() {
+    if (config_.frameStats) {
+        std::string error;
+        if (!frameStats_.Write(*config_.frameStats, platform_->TargetFrameRate(), error)) {
+            Log::Error("The frame statistics could not be written: " + error);
+        }
+    }
     if (config_.dumpState && world_) {
         std::string error;
         if (!WriteStateDump(*world_, &prefs_, *config_.dumpState, error)) {

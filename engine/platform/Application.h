@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/AppConfig.h"
+#include "engine/platform/FrameStats.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/World.h"
 
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<World> world_;
     SceneManager* scenes_ = nullptr;
+    FrameStats frameStats_;
     int logSink_ = 0;
     bool quit_ = false;
 };

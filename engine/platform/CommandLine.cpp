@@ -38,7 +38,8 @@ std::string UsageText() {
            "                  [--headless] [--seconds S] [--frame-time DT] [--script FILE] [--seed "
            "N]\n"
            "                  [--log FILE] [--dump-state FILE] [--screenshot T:FILE]... [--record "
-           "FILE]\n";
+           "FILE]\n"
+           "                  [--frame-stats FILE]\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, AppConfig& config, std::string& error) {
@@ -113,6 +114,9 @@ bool ParseCommandLine(int argc, const char* const* argv, AppConfig& config, std:
         } else if (arg == "--dump-state") {
             if (!value(v)) return false;
             config.dumpState = v;
+        } else if (arg == "--frame-stats") {
+            if (!value(v)) return false;
+            config.frameStats = v;
         } else if (arg == "--record") {
             if (!value(v)) return false;
             config.record = v;
