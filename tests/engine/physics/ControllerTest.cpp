@@ -372,5 +372,27 @@ TEST(Controller, FallsFiveMetresInTheTimeGravityGives) {
     EXPECT_NEAR(Feet(*cc), kSkin, 2e-3f);
 }
 
+TEST(Controller, SimpleMoveFallsUnderGravityAndWalksAtTheSpeed) {
+    PhysicsScene s;
+    s.Floor();
+    CharacterController* cc = s.Controller("Player", Vec3(0, 1, 0));
+    bool grounded = false;
+    int steps = 0;
+    for (; steps < 100 && !grounded; ++steps) {
+        s.Step();
+        grounded = cc->SimpleMove(Vec3(0, 7, 0));  // the vertical part is ignored
+    }
+    ASSERT_TRUE(grounded);
+    // Falling 0.92 m under 9.81 m/s² takes about 0.43 s.
+    EXPECT_NEAR(steps * kStep, std::sqrt(2 * (1 - kSkin) / 9.81f), 3 * kStep);
+    const float x = cc->GetTransform().Position().x;
+    for (int i = 0; i < 10; ++i) {
+        s.Step();
+        EXPECT_TRUE(cc->SimpleMove(Vec3(2, 0, 0)));
+    }
+    EXPECT_NEAR(cc->GetTransform().Position().x - x, 10 * 2 * kStep, 1e-3f);
+    EXPECT_NEAR(cc->velocity().x, 2, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hm

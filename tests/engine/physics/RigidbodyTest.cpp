@@ -228,5 +228,34 @@ TEST(Rigidbody, InterpolationBlendsTheLastTwoStepsBetweenThem) {
     EXPECT_NEAR(hit.point.x, 4 * kStep - 0.5f, 1e-3f) << "queries see the simulated pose";
 }
 
+// The same scene run twice gives the same poses to the last bit.
+std::vector<Vec3> RunPile() {
+    PhysicsScene s;
+    s.Floor();
+    std::vector<Transform*> moving;
+    for (int i = 0; i < 12; ++i) {
+        BoxCollider* crate =
+            s.Box("Crate" + std::to_string(i),
+                  Vec3(0.3f * static_cast<float>(i % 3), 1 + 1.1f * static_cast<float>(i),
+                       0.2f * static_cast<float>(i % 2)),
+                  Vec3(1), Vec3(0, 15.0f * static_cast<float>(i), 0));
+        s.Body(*crate);
+        moving.push_back(&crate->GetTransform());
+    }
+    CharacterController* cc = s.Controller("Walker", Vec3(-4, 0, 0));
+    moving.push_back(&cc->GetTransform());
+    for (int i = 0; i < 150; ++i) {
+        cc->Move(Vec3(3, -2, 0.5f) * kStep);
+        s.Step();
+    }
+    std::vector<Vec3> out;
+    for (Transform* t : moving) out.push_back(t->Position());
+    return out;
+}
+
+TEST(Rigidbody, RunsAreRepeatable) {
+    EXPECT_EQ(RunPile(), RunPile());
+}
+
 }  // namespace
 }  // namespace hm
