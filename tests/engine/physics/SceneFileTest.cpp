@@ -154,7 +154,7 @@ TEST(PhysicsSceneFile, TheApplicationInstallsPhysicsWithTheProjectSettings) {
     const ProjectSettings& project = app.GetWorld().Service<const ProjectSettings>();
     const int player = LayerMask::NameToLayer(project, "Player");
     EXPECT_FALSE(physics.LayersCollide(LayerMask::NameToLayer(project, "Player Wall"),
-                                       LayerMask::NameToLayer(project, "Enemies")));
+                                       LayerMask::NameToLayer(project, "Enemy")));
     EXPECT_TRUE(physics.LayersCollide(LayerMask::NameToLayer(project, "Player Wall"), player));
     app.RunFor(2);
     EXPECT_NEAR(app.Find("Crate")->GetTransform().Position().y, 0.5f, 0.02f);
@@ -170,7 +170,7 @@ TEST(LayerMaskNames, BuildMasksFromTheProjectsLayerNames) {
         EXPECT_EQ(LayerMask::Contains(mask, layer), layer != 12 && layer != 2 && layer != 8)
             << layer;
     }
-    EXPECT_EQ(LayerMask::GetMask(project, {"Terrain", "Enemies", "Nothing"}),
+    EXPECT_EQ(LayerMask::GetMask(project, {"Terrain", "Enemy", "Nothing"}),
               (1 << 15) | (1 << 17));
     EXPECT_EQ(LayerMask::GetMask(project, {""}), 0) << "an unnamed layer is no name";
     EXPECT_EQ(LayerMask::NameToLayer(project, "Enemy Wall"), 14);
