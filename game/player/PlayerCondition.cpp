@@ -41,7 +41,9 @@ void PlayOnce(const hm::Ref<hm::AudioSource>& source, const std::shared_ptr<hm::
 
 }  // namespace
 
-void PlayerController::SetHealth(float value) { health = std::clamp(value, 0.0f, 100.0f); }
+void PlayerController::SetHealth(float value) {
+    health = std::clamp(value, 0.0f, 100.0f);
+}
 
 void PlayerController::Damage(float d) {
     if (!IsActive) return;
@@ -127,9 +129,13 @@ void PlayerController::HitFirstAid() {
     if (PlayerHeadBob* bob = m_PlayerHeadBob.Get()) bob->Peck();
 }
 
-void PlayerController::ProtectDamage(float t) { lastDamageTime = GetTime().TimeSinceStart() + t; }
+void PlayerController::ProtectDamage(float t) {
+    lastDamageTime = GetTime().TimeSinceStart() + t;
+}
 
-void PlayerController::KickBack() { IsKickBack = true; }
+void PlayerController::KickBack() {
+    IsKickBack = true;
+}
 
 void PlayerController::CheckShield(float t, float /*d*/) {
     PlayerController* player = Instance.Get();
@@ -185,8 +191,8 @@ void PlayerController::FollowFog() {
     hm::Transform& sphere = fog->GetTransform();
     const hm::Vec3 player = GetTransform().Position();
     const hm::Vec3 from = sphere.Position();
-    sphere.SetPosition(hm::SmoothDamp(from, {player.x, from.y, player.z}, fogVelocity, FOG_MOVE_SPEED,
-                                      GetTime().DeltaTime()));
+    sphere.SetPosition(hm::SmoothDamp(from, {player.x, from.y, player.z}, fogVelocity,
+                                      FOG_MOVE_SPEED, GetTime().DeltaTime()));
     if (hm::AnimationState* state = fog->State("FogAnimation")) {
         const float x = fogVelocity.x + 1;
         const float z = fogVelocity.z + 1;
@@ -263,7 +269,8 @@ void PlayerController::StopSound() {
 }
 
 void PlayerController::PlayGetItemSound() {
-    if (PlayerController* player = Instance.Get()) PlayOnce(player->m_Audio, player->m_GetItemSound);
+    if (PlayerController* player = Instance.Get())
+        PlayOnce(player->m_Audio, player->m_GetItemSound);
 }
 
 void PlayerController::PlayRandomSound(std::vector<std::shared_ptr<hm::AudioClip>>& arr) {

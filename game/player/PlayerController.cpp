@@ -41,8 +41,9 @@ HM_REGISTER_TYPE(PlayerController)
 
 void PlayerController::Reflect(hm::TypeBuilder<PlayerController>& type) {
     using P = PlayerController;
-    type.Describe("The first-person player: movement, interaction rays, carrying, health, "
-                  "shield, death, teleports, fog sphere, colours and its own audio source.");
+    type.Describe(
+        "The first-person player: movement, interaction rays, carrying, health, "
+        "shield, death, teleports, fog sphere, colours and its own audio source.");
     type.Field("m_UIJoystick", &P::m_UIJoystick, "Movement input");
     type.Field("m_MouseLook", &P::m_MouseLook, "Look input");
     type.Field("m_UIUse", &P::m_UIUse, "Use button");
@@ -96,7 +97,8 @@ void PlayerController::Reflect(hm::TypeBuilder<PlayerController>& type) {
     type.State("raycastTime", &P::raycastTime, "Scaled time of the last aiming ray, s");
     type.State("clickTime", &P::clickTime, "Scaled time of the last press or click, s");
     type.State("lastDamageTime", &P::lastDamageTime, "Scaled time of the last damage, s");
-    type.State("updateControlTime", &P::updateControlTime, "Scaled time of the last bar refresh, s");
+    type.State("updateControlTime", &P::updateControlTime,
+               "Scaled time of the last bar refresh, s");
     type.State("lastYPosition", &P::lastYPosition, "Highest height in the air, m");
     type.State("timeBreath", &P::timeBreath, "Running since the last out-of-breath sound, s");
     type.State("lastCheckShield", &P::lastCheckShield, "Scaled time of the last enemy check, s");
@@ -126,8 +128,7 @@ void PlayerController::Reflect(hm::TypeBuilder<PlayerController>& type) {
     type.Operation("ActiveOn", &P::ActiveOn, "Gives control back");
     type.Operation("ActiveOff", &P::ActiveOff, "Takes control away");
     type.OperationFn<hm::Ref<hm::SceneObject>>(
-        "CatchAndCarry",
-        [](P&, const hm::Ref<hm::SceneObject>& obj) { CatchAndCarry(obj.Get()); },
+        "CatchAndCarry", [](P&, const hm::Ref<hm::SceneObject>& obj) { CatchAndCarry(obj.Get()); },
         "Takes the object into the hands");
     type.OperationFn("ResetClickTime", [](P&) { ResetClickTime(); });
     type.Operation("Damage", &P::Damage, "Health to take away");
@@ -137,8 +138,9 @@ void PlayerController::Reflect(hm::TypeBuilder<PlayerController>& type) {
     type.Operation("ProtectDamage", &P::ProtectDamage, "Seconds without damage (plus 0.3)");
     type.Operation("KickBack", &P::KickBack, "Pushes the player back at the next frame");
     type.Operation("FogActive", &P::FogActive);
-    type.OperationFn<bool>("SetColorDark", [](P&, bool black) { SetColor(black, true); },
-                           "Eases to the dark (true) or the normal colour");
+    type.OperationFn<bool>(
+        "SetColorDark", [](P&, bool black) { SetColor(black, true); },
+        "Eases to the dark (true) or the normal colour");
     type.Operation("UpdateUIControls", &P::UpdateUIControls);
     type.OperationFn<bool>("SetIsImmortal", [](P& p, bool v) { p.SetIsImmortal(v); });
     type.OperationFn<bool>("SetIsEndlessBreath", [](P& p, bool v) { p.SetIsEndlessBreath(v); });
@@ -171,6 +173,11 @@ void PlayerController::Start() {
         layerMask = hm::LayerMask::AllExcept(
             *project, {Layers::kPlayerName, Layers::kIgnoreRaycastName, Layers::kPlayerWallName});
     }
+    // Scene data cannot name an Image's "type" (the key names the component), so the
+    // bars are made filled images here; data gives their fill method.
+    for (const hm::Ref<hm::Image>& bar : {m_UIHealth, m_UIStamina}) {
+        if (hm::Image* image = bar.Get()) image->type = hm::Image::Type::Filled;
+    }
     if (hm::SceneObject* shield = m_Shield.Get()) shield->SetActive(false);
     if (hm::Animation* wake = m_UIWakeUp.Get()) {
         wake->Owner().SetActive(true);
@@ -188,9 +195,13 @@ bool PlayerController::KeyboardMode() const {
     return gm && gm->KeyboardControl();
 }
 
-bool PlayerController::Running() const { return running_; }
+bool PlayerController::Running() const {
+    return running_;
+}
 
-hm::Camera* PlayerController::PlayerCamera() const { return m_Camera.Get(); }
+hm::Camera* PlayerController::PlayerCamera() const {
+    return m_Camera.Get();
+}
 
 hm::CharacterController* PlayerController::PlayerCharacterController() const {
     return m_CharacterController.Get();
@@ -270,7 +281,8 @@ void PlayerController::Walk(float dt) {
         if (stamina < 100 && (!running_ || stopRun)) stamina += 5 * dt;
     }
 
-    if (dt > 0) desiredMove = hm::SmoothDamp(desiredMove, target, inputVelocity, SMOOTH_MOVIE_MAX, dt);
+    if (dt > 0)
+        desiredMove = hm::SmoothDamp(desiredMove, target, inputVelocity, SMOOTH_MOVIE_MAX, dt);
     moveDirection.x = speed * desiredMove.x;
     moveDirection.z = speed * desiredMove.z;
     if (PlayerHeadBob* bob = m_PlayerHeadBob.Get()) {
@@ -295,7 +307,7 @@ void PlayerController::FixedUpdate() {
     const float t = GetTime().TimeSinceStart();
     FollowFog();
     DetectLanding();
-    AimingRay(t);
+    const bool aimed = AimingRay(t);
     TapRay();
     DropCarried();
     if (t - updateControlTime > 0.05f) {
@@ -303,7 +315,9 @@ void PlayerController::FixedUpdate() {
         updateControlTime = t;
     }
     doClick = false;
-    doUse = false;
+    // A keyboard use waits for the next aiming ray (at most 0.1 s), which clicks what it
+    // finds or drops the use; while carrying there is no aiming ray to wait for.
+    if (aimed || objCarry) doUse = false;
 }
 
 void PlayerController::DetectLanding() {

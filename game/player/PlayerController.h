@@ -63,8 +63,8 @@ public:
     // Sounds.
     std::vector<std::shared_ptr<hm::AudioClip>> m_FootstepFloorSounds, m_FootstepTerrainSounds;
     std::vector<std::shared_ptr<hm::AudioClip>> m_PainSounds;
-    std::shared_ptr<hm::AudioClip> m_DeathSound, m_OutBreathSound, m_CatchAndCarry,
-        m_FirstAidSound, m_GetItemSound, m_ShieldSound;
+    std::shared_ptr<hm::AudioClip> m_DeathSound, m_OutBreathSound, m_CatchAndCarry, m_FirstAidSound,
+        m_GetItemSound, m_ShieldSound;
     // Movement, m/s.
     float m_walkSpeed = 3;
     float m_runSpeed = 6;
@@ -81,10 +81,10 @@ public:
     hm::Ref<hm::AudioSource> m_Audio;
     hm::Ref<PlayerHeadBob> m_PlayerHeadBob;
     hm::CollisionFlags m_CollisionFlags = hm::CollisionFlags::None;
-    hm::Vec3 desiredMove{0, 0, 0};    // smoothed movement direction
-    hm::Vec3 moveDirection{0, 0, 0};  // velocity, m/s
-    hm::Vec3 inputVelocity{0, 0, 0};  // state of the direction smoothing
-    hm::Vec3 fogVelocity{0, 0, 0};    // state of the fog sphere's smoothing
+    hm::Vec3 desiredMove{0, 0, 0};       // smoothed movement direction
+    hm::Vec3 moveDirection{0, 0, 0};     // velocity, m/s
+    hm::Vec3 inputVelocity{0, 0, 0};     // state of the direction smoothing
+    hm::Vec3 fogVelocity{0, 0, 0};       // state of the fog sphere's smoothing
     hm::Ref<hm::Rigidbody> m_RigidBody;  // used only when dying
     hm::Ref<hm::CharacterController> m_CharacterController;
     InteractionType lastIcon = InteractionType::Crossair;
@@ -96,23 +96,23 @@ public:
     hm::Vec2 Axis{0, 0};
     int layerMask = -1;  // of the interaction rays
     // Scaled times, seconds.
-    float raycastTime = 0.1f;       // last aiming-ray update
-    float clickTime = 0.1f;         // last press or click
-    float lastDamageTime = 5;       // last accepted damage, or the end of a protection
-    float updateControlTime = -1;   // last bar refresh
-    float lastYPosition = 0;        // highest height reached in the air, m
-    float timeBreath = 0;           // running since the last out-of-breath sound, s
-    float lastCheckShield = 0;      // last enemy proximity check
-    bool lastOnGround = false;      // in the air at the last physics step
-    bool doClick = false;           // a tap click waits for the next physics step
-    bool doJump = false;            // the jump button is still held after a jump
-    bool doUse = false;             // the keyboard use button was pressed
-    bool stopRun = false;           // out of stamina until the run button is released
-    bool doFirstAid = false;        // the first-aid button is still held after use
-    bool isTeleport = false;        // a teleport is settling
-    bool keyDown = false;           // a touch press waits for its release
-    bool IsKickBack = false;        // push back at the next frame
-    float changeColorTime = 0;      // progress of a colour change, s
+    float raycastTime = 0.1f;      // last aiming-ray update
+    float clickTime = 0.1f;        // last press or click
+    float lastDamageTime = 5;      // last accepted damage, or the end of a protection
+    float updateControlTime = -1;  // last bar refresh
+    float lastYPosition = 0;       // highest height reached in the air, m
+    float timeBreath = 0;          // running since the last out-of-breath sound, s
+    float lastCheckShield = 0;     // last enemy proximity check
+    bool lastOnGround = false;     // in the air at the last physics step
+    bool doClick = false;          // a tap click waits for the next physics step
+    bool doJump = false;           // the jump button is still held after a jump
+    bool doUse = false;            // the keyboard use button was pressed
+    bool stopRun = false;          // out of stamina until the run button is released
+    bool doFirstAid = false;       // the first-aid button is still held after use
+    bool isTeleport = false;       // a teleport is settling
+    bool keyDown = false;          // a touch press waits for its release
+    bool IsKickBack = false;       // push back at the next frame
+    float changeColorTime = 0;     // progress of a colour change, s
     hm::RoutineHandle coroutineColor;
 
     static constexpr float GRAVITY_MULTIPLIER = 1.75f;
@@ -209,7 +209,8 @@ private:
     // Physics-step work.
     void FollowFog();
     void DetectLanding();
-    void AimingRay(float t);
+    // Whether the ray was cast in this step.
+    bool AimingRay(float t);
     void TapRay();
     void DropCarried();
     void Detach(hm::SceneObject& carried);

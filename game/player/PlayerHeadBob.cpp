@@ -17,7 +17,8 @@ void PlayerHeadBob::Reflect(hm::TypeBuilder<PlayerHeadBob>& type) {
     type.Field("m_HandsPoint", &PlayerHeadBob::m_HandsPoint, "Moved with the head; may be unset");
     type.Field("m_Shake", &PlayerHeadBob::m_Shake, "Shake clip");
     type.Field("m_Peck", &PlayerHeadBob::m_Peck, "Peck clip: a hit or a healing");
-    type.Field("headSmoothing", &PlayerHeadBob::headSmoothing, "Smoothing time of the head height, s");
+    type.Field("headSmoothing", &PlayerHeadBob::headSmoothing,
+               "Smoothing time of the head height, s");
     type.Field("bobAfterDistance", &PlayerHeadBob::bobAfterDistance, "Step length, m");
     type.Field("OnStep", &PlayerHeadBob::OnStep, "Called at every step");
     type.State("startY", &PlayerHeadBob::startY, "Resting local height of the head, m");

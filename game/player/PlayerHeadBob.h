@@ -40,13 +40,13 @@ public:
     hm::RoutineHandle coroutine;  // the running shake timer
     float startY = 0;             // resting local height of the head, m
     float ySmoothVelo = 0;
-    float bobDistance = 1;        // m left until the next step
-    float bobTime = 0;            // s left of the current dip
-    float headSmoothing = 0.2f;   // s
-    float bobHeight = -0.15f;     // m during a dip
+    float bobDistance = 1;          // m left until the next step
+    float bobTime = 0;              // s left of the current dip
+    float headSmoothing = 0.2f;     // s
+    float bobHeight = -0.15f;       // m during a dip
     float bobAfterDistance = 1.1f;  // step length, m
-    float bobDuration = 0.25f;    // s
-    float _speed = 0;             // the speed bobHeight and bobDuration were set for
+    float bobDuration = 0.25f;      // s
+    float _speed = 0;               // the speed bobHeight and bobDuration were set for
     // Called at every step (StepAction): AddListener / RemoveListener.
     hm::EventList OnStep;
 

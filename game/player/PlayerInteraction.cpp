@@ -68,28 +68,30 @@ void PlayerController::ReadClickInput(float t) {
     }
 }
 
-void PlayerController::AimingRay(float t) {
-    if (objCarry || t - raycastTime <= 0.1f) return;
+bool PlayerController::AimingRay(float t) {
+    if (objCarry || t - raycastTime <= 0.1f) return false;
     const hm::Camera* camera = m_Camera.Get();
-    if (!camera) return;
+    if (!camera) return false;
     const hm::Transform& eye = camera->GetTransform();
     hm::RaycastHit hit;
     // Open sky: the icon stays and the ray is tried again at the next step.
-    if (!hm::Physics::Raycast(GetWorld(), eye.Position(), eye.Forward(), RAYCAST_DISTANCE, layerMask,
-                              hit)) {
-        return;
+    if (!hm::Physics::Raycast(GetWorld(), eye.Position(), eye.Forward(), RAYCAST_DISTANCE,
+                              layerMask, hit)) {
+        return true;
     }
     InteractionType icon = InteractionType::Crossair;
     IInteraction* interaction = InteractionOn(hit);
-    if (interaction && interaction->GetInteractionDistance() > hit.distance && IsEnabled(interaction)) {
-        if (TakeClick(m_UIUse) || TakeClick(m_UIUse2) || TakeClick(m_UIEye) || TakeClick(m_UIMove) ||
-            doUse) {
+    if (interaction && interaction->GetInteractionDistance() > hit.distance &&
+        IsEnabled(interaction)) {
+        if (TakeClick(m_UIUse) || TakeClick(m_UIUse2) || TakeClick(m_UIEye) ||
+            TakeClick(m_UIMove) || doUse) {
             interaction->Click(hit);
         }
         icon = interaction->GetIconType();
     }
     UpdateInteractionIcon(icon);
     raycastTime = t;
+    return true;
 }
 
 void PlayerController::TapRay() {
@@ -99,13 +101,14 @@ void PlayerController::TapRay() {
     if (!camera || !input) return;
     const hm::Ray ray = camera->ScreenPointToRay(input->MousePosition());
     hm::RaycastHit hit;
-    if (!hm::Physics::Raycast(GetWorld(), ray.origin, ray.direction, RAYCAST_THING_DISTANCE, layerMask,
-                              hit)) {
+    if (!hm::Physics::Raycast(GetWorld(), ray.origin, ray.direction, RAYCAST_THING_DISTANCE,
+                              layerMask, hit)) {
         return;
     }
     // A tap reaches disabled components too, and leaves the icon alone.
     IInteraction* interaction = InteractionOn(hit);
-    if (interaction && interaction->GetInteractionDistance() >= hit.distance) interaction->Click(hit);
+    if (interaction && interaction->GetInteractionDistance() >= hit.distance)
+        interaction->Click(hit);
 }
 
 void PlayerController::DropCarried() {
@@ -126,7 +129,9 @@ void PlayerController::DropCarried() {
     objCarry = nullptr;
 }
 
-void PlayerController::Detach(hm::SceneObject& carried) { carried.GetTransform().SetParent(nullptr, true); }
+void PlayerController::Detach(hm::SceneObject& carried) {
+    carried.GetTransform().SetParent(nullptr, true);
+}
 
 void PlayerController::UpdateInteractionIcon(InteractionType t) {
     if (t == lastIcon) return;
@@ -137,12 +142,23 @@ void PlayerController::UpdateInteractionIcon(InteractionType t) {
     SetObjectActive(m_UIEye, false);
     SetObjectActive(m_UIMove, false);
     switch (t) {
-        case InteractionType::Eye: SetObjectActive(m_UIEye, true); break;
-        case InteractionType::Use: SetObjectActive(m_UIUse, true); break;
-        case InteractionType::Use2: SetObjectActive(m_UIUse2, true); break;
-        case InteractionType::Move: SetObjectActive(m_UIMove, true); break;
-        case InteractionType::Drop: SetObjectActive(m_UIDrop, true); break;
-        case InteractionType::HideAll: break;
+        case InteractionType::Eye:
+            SetObjectActive(m_UIEye, true);
+            break;
+        case InteractionType::Use:
+            SetObjectActive(m_UIUse, true);
+            break;
+        case InteractionType::Use2:
+            SetObjectActive(m_UIUse2, true);
+            break;
+        case InteractionType::Move:
+            SetObjectActive(m_UIMove, true);
+            break;
+        case InteractionType::Drop:
+            SetObjectActive(m_UIDrop, true);
+            break;
+        case InteractionType::HideAll:
+            break;
         default:
             if (objCarry) {
                 SetObjectActive(m_UIDrop, true);

@@ -13,7 +13,8 @@ void UIButton::Reflect(hm::TypeBuilder<UIButton>& type) {
     type.Describe("An on-screen button: held while pressed; a click waits to be read.");
     type.Field("UIActive", &UIButton::UIActive, "Image colour while held");
     type.Field("m_Image", &UIButton::m_Image, "The image to colour; unset: the one on this object");
-    type.Field("m_KeyName", &UIButton::m_KeyName, "Input button that also drives it; \"\" for none");
+    type.Field("m_KeyName", &UIButton::m_KeyName,
+               "Input button that also drives it; \"\" for none");
     type.State("isClick", &UIButton::isClick, "A click waits to be read");
     type.State("image", &UIButton::image);
     type.State("color", &UIButton::color, "Image colour at rest");
@@ -50,9 +51,13 @@ void UIButton::OnPointerUp(hm::PointerEventData& /*eventData*/) {
     SetColor(color);
 }
 
-void UIButton::OnPointerClick(hm::PointerEventData& /*eventData*/) { isClick = true; }
+void UIButton::OnPointerClick(hm::PointerEventData& /*eventData*/) {
+    isClick = true;
+}
 
-void UIButton::OnDisable() { SetColor(color); }
+void UIButton::OnDisable() {
+    SetColor(color);
+}
 
 void UIButton::Update() {
     if (m_KeyName.empty()) return;

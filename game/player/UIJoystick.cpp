@@ -21,8 +21,9 @@ void UIJoystick::Reflect(hm::TypeBuilder<UIJoystick>& type) {
     type.State("rectTransform", &UIJoystick::rectTransform, "Half its width is the travel");
     type.State("startJoysticColor", &UIJoystick::startJoysticColor, "Stick colour at rest");
     type.State("isDrag", &UIJoystick::isDrag);
-    type.Property("StickPosition", [](const UIJoystick& j) { return j.StickPosition(); },
-                  "x right, y forward; length at most 1");
+    type.Property(
+        "StickPosition", [](const UIJoystick& j) { return j.StickPosition(); },
+        "x right, y forward; length at most 1");
     type.Property("IsDownButton", [](const UIJoystick&) { return IsDownButton; });
     type.Operation("EnableUIButtons", &UIJoystick::EnableUIButtons);
 }
@@ -102,7 +103,8 @@ void UIJoystick::Update() {
     if (std::abs(h) > KEYBOARD_THRESHOLD || std::abs(v) > KEYBOARD_THRESHOLD) {
         stickPosition_ = {h, v, 0};
         // Full deflection on either axis (a diagonal key press) is one unit long.
-        if (std::abs(h) > 0.8f || std::abs(v) > 0.8f) stickPosition_ = glm::normalize(stickPosition_);
+        if (std::abs(h) > 0.8f || std::abs(v) > 0.8f)
+            stickPosition_ = glm::normalize(stickPosition_);
         PlaceStick(hm::Vec2(stickPosition_.x, stickPosition_.y) * Travel());
         if (stick && !(stick->color == UIActive)) SetStickColor(UIActive);
     } else if (!isDrag) {

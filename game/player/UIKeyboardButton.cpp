@@ -16,7 +16,9 @@ void UIKeyboardButton::Reflect(hm::TypeBuilder<UIKeyboardButton>& type) {
     type.Operation("Click", &UIKeyboardButton::Click, "Runs the button's click handlers");
 }
 
-void UIKeyboardButton::Start() { button = GetComponent<hm::Button>(); }
+void UIKeyboardButton::Start() {
+    button = GetComponent<hm::Button>();
+}
 
 void UIKeyboardButton::Click() {
     if (hm::Button* b = GetComponent<hm::Button>()) b->Click();

@@ -16,7 +16,8 @@ struct LookAxes {
     const char* horizontal;
     const char* vertical;
 };
-constexpr LookAxes kGamepadLayouts[] = {{"Axis 4", "Axis 5"}, {"Axis 3", "Axis 4"}, {"Axis 3", "Axis 6"}};
+constexpr LookAxes kGamepadLayouts[] = {
+    {"Axis 4", "Axis 5"}, {"Axis 3", "Axis 4"}, {"Axis 3", "Axis 6"}};
 
 float ScreenWidth(const hm::World& world) {
     if (const auto* platform = world.TryService<hm::Platform>()) return platform->ScreenSize().x;
@@ -29,7 +30,8 @@ float ScreenWidth(const hm::World& world) {
 HM_REGISTER_TYPE(UILook)
 
 void UILook::Reflect(hm::TypeBuilder<UILook>& type) {
-    type.Describe("The look pad: a drag over it, or the mouse or gamepad in keyboard mode, turns the head.");
+    type.Describe(
+        "The look pad: a drag over it, or the mouse or gamepad in keyboard mode, turns the head.");
     type.Field("m_Sensitivity", &UILook::m_Sensitivity, "Look sensitivity, 0.01 .. 100");
     type.Field("m_Smoothing", &UILook::m_Smoothing,
                "0.01 .. 100; each frame the head movement goes 1 / m_Smoothing of the way");
@@ -37,8 +39,9 @@ void UILook::Reflect(hm::TypeBuilder<UILook>& type) {
     type.State("smoothV", &UILook::smoothV, "Smoothed movement");
     type.State("screenCorrection", &UILook::screenCorrection, "800 / screen width in pixels");
     type.State("targetPosition", &UILook::targetPosition, "This frame's corrected drag, pixels");
-    type.Property("HeadPosition", [](const UILook& l) { return l.HeadPosition(); },
-                  "Degrees this frame: x right, y up");
+    type.Property(
+        "HeadPosition", [](const UILook& l) { return l.HeadPosition(); },
+        "Degrees this frame: x right, y up");
     type.Property("InvertY", [](const UILook&) { return InvertY; });
     type.Operation("SetSensitivity", &UILook::SetSensitivity);
     type.Operation("SetSmoothing", &UILook::SetSmoothing);
@@ -46,14 +49,18 @@ void UILook::Reflect(hm::TypeBuilder<UILook>& type) {
     type.Operation("ResetPosition", &UILook::ResetPosition);
 }
 
-void UILook::Awake() { ScreenCorrections(); }
+void UILook::Awake() {
+    ScreenCorrections();
+}
 
 void UILook::SetSensitivity(float v) {
     m_Sensitivity = std::clamp(v, 0.01f, 100.0f);
     ScreenCorrections();
 }
 
-void UILook::SetSmoothing(float v) { m_Smoothing = std::clamp(v, 0.01f, 100.0f); }
+void UILook::SetSmoothing(float v) {
+    m_Smoothing = std::clamp(v, 0.01f, 100.0f);
+}
 
 void UILook::ScreenCorrections() {
     targetPosition = {0, 0};
@@ -68,7 +75,9 @@ void UILook::ResetPosition() {
     headPosition_ = {0, 0};
 }
 
-bool UILook::Paused() const { return GetTime().TimeScale() == 0; }
+bool UILook::Paused() const {
+    return GetTime().TimeScale() == 0;
+}
 
 hm::Routine UILook::CEventDragTick() {
     // The pad turns the head only in frames in which the pointer moved.

@@ -23,7 +23,7 @@ public:
     static inline bool InvertY = false;
     bool isDrag = false;
     hm::Vec2 smoothV{0, 0};
-    float screenCorrection = 1;  // 800 / screen width in pixels
+    float screenCorrection = 1;     // 800 / screen width in pixels
     hm::Vec2 targetPosition{0, 0};  // this frame's corrected drag movement
     hm::RoutineHandle EventDragTick;
     static inline float MULTIPLER = 0.3f;  // smoothed movement to degrees

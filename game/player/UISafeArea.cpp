@@ -12,9 +12,13 @@ void UISafeArea::Reflect(hm::TypeBuilder<UISafeArea>& type) {
     type.Describe("Fits its rectangle to the screen's safe area.");
 }
 
-void UISafeArea::Awake() { Fit(); }
+void UISafeArea::Awake() {
+    Fit();
+}
 
-void UISafeArea::Update() { Fit(); }
+void UISafeArea::Update() {
+    Fit();
+}
 
 void UISafeArea::Fit() {
     const auto* device = GetWorld().TryService<hm::DeviceServices>();

@@ -12,13 +12,15 @@ namespace game {
 
 void Vibration::Vibrate(hm::World& world, int64_t milliseconds) {
     auto* device = world.TryService<hm::DeviceServices>();
-    const int ms = static_cast<int>(
-        std::clamp<int64_t>(milliseconds, 0, std::numeric_limits<int>::max()));
+    const int ms =
+        static_cast<int>(std::clamp<int64_t>(milliseconds, 0, std::numeric_limits<int>::max()));
     if (device && device->Vibrate(ms)) return;
     hm::Log::Info("Vibration.Vibrate(" + std::to_string(milliseconds) + "): no vibrator");
 }
 
-void Vibration::Vibrate(hm::World& world) { Vibrate(world, kDefaultMilliseconds); }
+void Vibration::Vibrate(hm::World& world) {
+    Vibrate(world, kDefaultMilliseconds);
+}
 
 void Vibration::Vibrate(hm::World& world, const std::vector<int64_t>& pattern, int /*repeat*/) {
     int64_t total = 0;

@@ -1,0 +1,144 @@
+// The HUD widgets: joystick, look pad, buttons and the auto-click button.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/core/GlobalManager.h"
+#include "game/player/PlayerScene.h"
+#include "game/player/UIButton.h"
+#include "game/player/UIJoystick.h"
+#include "game/player/UILook.h"
+
+namespace game::test {
+namespace {
+
+UIJoystick& Joystick(PlayerApp& p) {
+    return *p.Player().m_UIJoystick.Get();
+}
+
+TEST(Controls, TheJoystickIgnoresTheDeadZoneAndNormalisesFullDeflection) {
+    struct Case {
+        float h, v;
+        float x, y;
+    };
+    const float d = std::sqrt(0.5f);
+    for (const Case c : {Case{1, 1, d, d}, Case{0.5f, 0.5f, 0.5f, 0.5f}, Case{0.01f, 0.01f, 0, 0},
+                         Case{-0.9f, 0, -1, 0}, Case{0.02f, 0, 0.02f, 0}}) {
+        SCOPED_TRACE(std::to_string(c.h) + ", " + std::to_string(c.v));
+        PlayerApp p(Scene({Floor(), Player()}),
+                    WithScript("0.5 axis Horizontal " + std::to_string(c.h) +
+                               "\n0.5 axis Vertical " + std::to_string(c.v) + "\n"));
+        p.app.RunFor(0.6);
+        const hm::Vec3 stick = Joystick(p).StickPosition();
+        EXPECT_NEAR(stick.x, c.x, 1e-4);
+        EXPECT_NEAR(stick.y, c.y, 1e-4);
+    }
+}
+
+TEST(Controls, AFingerDraggedFarOutsideKeepsTheStickAtTheRim) {
+    // From the joystick's centre 60 px to the right, then 400 px to the right and 300 px up
+    // (the script's y counts down).
+    PlayerApp p(Scene({Floor(), Player()}),
+                WithScript(Touch(0.5, 1, "down", kJoystick) + Touch(0.6, 1, "move", {240, 540}) +
+                           Touch(0.7, 1, "move", {580, 240}) + Touch(1.0, 1, "up", {580, 240})));
+    p.app.RunFor(0.65);
+    UIJoystick& joystick = Joystick(p);
+    EXPECT_TRUE(UIJoystick::IsDownButton);
+    EXPECT_NEAR(joystick.StickPosition().x, 0.5f, 1e-3) << "60 px of a 120 px travel";
+    EXPECT_NEAR(joystick.StickPosition().y, 0, 1e-3);
+    p.app.RunFor(0.15);
+    const hm::Vec3 s = joystick.StickPosition();
+    EXPECT_NEAR(std::hypot(s.x, s.y), 1, 1e-4);
+    EXPECT_NEAR(s.x, 0.8f, 1e-3);  // the direction (400, 300) kept
+    EXPECT_NEAR(s.y, 0.6f, 1e-3);
+    const hm::Vec3 knob = joystick.uiJoystickStick->GetTransform().LocalPosition();
+    EXPECT_NEAR(std::hypot(knob.x, knob.y), 120, 0.01f);
+    p.app.RunFor(0.4);
+    EXPECT_FALSE(UIJoystick::IsDownButton);
+    EXPECT_EQ(joystick.StickPosition(), hm::Vec3(0, 0, 0));
+}
+
+TEST(Controls, LookSmoothingReachesHalfOfASteadyInputInTheFirstFrame) {
+    PlayerApp p(Scene({Manager(true), Floor(), Player()}));
+    UILook& look = *p.Player().m_MouseLook.Get();
+    p.app.RunFor(0.5);
+    p.app.GetInput().HoldAxis("Mouse X", 1);
+    // Sensitivity 1.1 x 5, smoothing 2, then 0.3 degrees per unit.
+    const float full = 1.1f * 5 * 0.3f;
+    const float expected[] = {full / 2, full * 3 / 4, full * 7 / 8};
+    for (float e : expected) {
+        p.app.Frame();
+        EXPECT_NEAR(look.HeadPosition().x, e, 1e-5);
+    }
+}
+
+TEST(Controls, DraggingOnTheLookPadWhilePausedTurnsNothingAndEndsTheDrag) {
+    const ScreenPoint pad{640, 200};
+    PlayerApp p(Scene({Floor(), Player()}),
+                WithScript(Touch(0.5, 1, "down", pad) + Touch(0.6, 1, "move", {700, 200}) +
+                           Touch(0.7, 1, "move", {720, 200}) + Touch(0.9, 1, "move", {760, 200})));
+    UILook& look = *p.Player().m_MouseLook.Get();
+    p.app.RunFor(0.62);
+    EXPECT_TRUE(look.isDrag);
+    EXPECT_GT(look.HeadPosition().x, 0);
+    p.app.RunFor(0.02);
+    p.app.GetWorld().GetTime().SetTimeScale(0);
+    const float yaw = p.Player().GetTransform().LocalEulerAngles().y;
+    p.app.RunFor(0.1);  // the 0.7 s move comes while paused
+    EXPECT_FALSE(look.isDrag);
+    p.app.GetWorld().GetTime().SetTimeScale(1);
+    p.app.RunFor(0.3);  // the 0.9 s move comes after the drag ended
+    EXPECT_FALSE(look.isDrag);
+    // 40 px would turn about 8 degrees; what is left is the smoothing's last trace of the
+    // 0.6 s move.
+    EXPECT_NEAR(hm::DeltaAngle(yaw, p.Player().GetTransform().LocalEulerAngles().y), 0, 0.5f);
+}
+
+TEST(Controls, AButtonClickedTwiceBeforeAnyReadingGivesOneClick) {
+    PlayerApp p(Scene({Floor(), Player()}),
+                WithScript(Touch(0.5, 1, "down", kJumpButton) + Touch(0.55, 1, "up", kJumpButton) +
+                           Touch(0.7, 1, "down", kJumpButton) + Touch(0.75, 1, "up", kJumpButton)));
+    UIButton& jump = *p.Player().m_UIJump.Get();
+    p.app.RunFor(0.52);
+    EXPECT_TRUE(jump.IsDown());
+    EXPECT_TRUE(UIButton::IsDownButton);
+    p.app.RunFor(0.5);
+    EXPECT_FALSE(jump.IsDown());
+    EXPECT_TRUE(jump.IsClick());
+    EXPECT_FALSE(jump.IsClick());
+}
+
+TEST(Controls, TheAutoClickButtonClicksOnTheThirdFrameOnlyWhileTheStartMenuIsDue) {
+    for (const bool due : {true, false}) {
+        SCOPED_TRACE(due ? "start menu due" : "start menu done");
+        hm::Json scene = Scene(
+            {{{"name", "Global"}, {"components", hm::Json::array({{{"type", "GlobalManager"}}})}},
+             {{"name", "Menu"},
+              {"components", hm::Json::array({{{"type", "Canvas"}}})},
+              {"children", hm::Json::array({{{"name", "Open"},
+                                             {"components", hm::Json::array({
+                                                                {{"type", "Image"}},
+                                                                {{"type", "Button"}},
+                                                                {{"type", "UIButtonGlobalClick"}},
+                                                            })}}})}}});
+        hm::test::TestApp app(scene);
+        ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        GlobalManager::SetStartMenu(due);
+        std::vector<int64_t> frames;
+        app.Find("Menu/Open")->GetComponent<hm::Button>()->onClick.AddListener([&] {
+            frames.push_back(app.GetWorld().GetTime().FrameCount());
+        });
+        for (int i = 0; i < 12; ++i) app.Frame();
+        if (due) {
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_FALSE(GlobalManager::StartMenu());
+        } else {
+            EXPECT_TRUE(frames.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game::test
