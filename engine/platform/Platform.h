@@ -28,6 +28,9 @@ public:
     virtual void SetVSync(bool on) { vsync_ = on; }
     bool VSync() const { return vsync_; }
     virtual bool IsHeadless() const = 0;
+    // Whether the display may dim and sleep while the game runs (a game keeps it awake).
+    virtual void SetScreenSaverAllowed(bool allowed) { screenSaverAllowed_ = allowed; }
+    bool ScreenSaverAllowed() const { return screenSaverAllowed_; }
     // The application lost or regained focus since the last call (reported to components).
     virtual bool TakeFocusChange(bool& paused) {
         (void)paused;
@@ -37,6 +40,7 @@ public:
 private:
     int targetFrameRate_ = -1;
     bool vsync_ = true;
+    bool screenSaverAllowed_ = true;
 };
 
 class NullPlatform : public Platform {

@@ -237,6 +237,15 @@ void SdlPlatform::SetVSync(bool on) {
     }
 }
 
+void SdlPlatform::SetScreenSaverAllowed(bool allowed) {
+    Platform::SetScreenSaverAllowed(allowed);
+    if (allowed) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+    }
+}
+
 bool SdlPlatform::TakeFocusChange(bool& paused) {
     if (!focusChanged_) return false;
     focusChanged_ = false;

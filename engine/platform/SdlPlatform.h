@@ -31,6 +31,7 @@ public:
     Vec2 ScreenSize() const override { return devices_.DrawableSize(); }
     void SetTargetFrameRate(int fps) override;
     void SetVSync(bool on) override;
+    void SetScreenSaverAllowed(bool allowed) override;
     bool IsHeadless() const override { return false; }
     bool TakeFocusChange(bool& paused) override;
 

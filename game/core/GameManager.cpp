@@ -172,7 +172,10 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     hm::World& world = GetWorld();
-    if (auto* platform = world.TryService<hm::Platform>()) platform->SetVSync(false);
+    if (auto* platform = world.TryService<hm::Platform>()) {
+        platform->SetVSync(false);
+        platform->SetScreenSaverAllowed(false);
+    }
     world.GetTime().SetTimeScale(1);
     ApplyCullDistances();
     LM = GetComponent<LocalizationManager>();

@@ -382,6 +382,7 @@ TEST(GameManager, SceneStartSetsCullDistancesVSyncAndTheMenuEntries) {
         EXPECT_EQ(camera->layerCullDistances[static_cast<size_t>(layer)], expected) << layer;
     }
     EXPECT_FALSE(app.App().GetPlatform().VSync());
+    EXPECT_FALSE(app.App().GetPlatform().ScreenSaverAllowed()) << "the screen stays awake";
     EXPECT_TRUE(app.Find("Hud/Menu/Resume")->ActiveSelf());
     EXPECT_FALSE(app.Find("Hud/Menu/Load")->ActiveSelf());
     EXPECT_TRUE(app.Get<hm::Image>("Hud/MapButton")->Enabled()) << "touch play shows them";
