@@ -243,15 +243,8 @@ std::shared_ptr<Asset> LoadClipAsset(const std::filesystem::path& file, Resource
     std::string name = file.stem().string();
     if (name.size() > 5 && name.ends_with(".anim")) name.resize(name.size() - 5);
     auto clip = AnimationClip::FromJson(doc, name, ctx);
-    if (!clip) {
-        // Resources names the file itself; keep only the place within it.
-        error.clear();
-        const std::string prefix = ctx.file + ": ";
-        for (const std::string& e : ctx.Errors()) {
-            error +=
-                (error.empty() ? "" : "; ") + (e.starts_with(prefix) ? e.substr(prefix.size()) : e);
-        }
-    }
+    // Resources names the file itself; keep only the place within it.
+    if (!clip) error = ctx.ErrorsWithinFile();
     return clip;
 }
 

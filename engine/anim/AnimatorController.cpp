@@ -75,14 +75,8 @@ std::shared_ptr<Asset> LoadController(const std::filesystem::path& file, Resourc
     ctx.project = resources.Project();
     ctx.file = std::filesystem::relative(file, resources.DataDir()).generic_string();
     auto controller = AnimatorController::FromJson(doc, ctx);
-    if (!controller) {
-        error.clear();
-        const std::string prefix = ctx.file + ": ";
-        for (const std::string& e : ctx.Errors()) {
-            error +=
-                (error.empty() ? "" : "; ") + (e.starts_with(prefix) ? e.substr(prefix.size()) : e);
-        }
-    }
+    // Resources names the file itself; keep only the place within it.
+    if (!controller) error = ctx.ErrorsWithinFile();
     return controller;
 }
 

@@ -241,8 +241,7 @@ std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Ass
     ctx.file = std::filesystem::relative(file, resources.DataDir()).string();
     ctx.component = info->name;
     if (!ReadRecordFields(*info, self, json, ctx)) {
-        error.clear();
-        for (const std::string& e : ctx.Errors()) error += (error.empty() ? "" : "\n") + e;
+        error = ctx.ErrorsWithinFile();
         return nullptr;
     }
     return asset;

@@ -16,6 +16,15 @@ void LoadContext::Error(std::string_view message) {
     errors_.push_back(Place() + ": " + std::string(message));
 }
 
+std::string LoadContext::ErrorsWithinFile() const {
+    const std::string prefix = file + ": ";
+    std::string joined;
+    for (const std::string& e : errors_) {
+        joined += (joined.empty() ? "" : "; ") + (e.starts_with(prefix) ? e.substr(prefix.size()) : e);
+    }
+    return joined;
+}
+
 void LoadContext::AddErrors(const std::vector<std::string>& errors) {
     errors_.insert(errors_.end(), errors.begin(), errors.end());
 }

@@ -32,6 +32,9 @@ public:
 
     // Where the reader stands, "file: object: Component.field".
     std::string Place() const;
+    // Every error in one line, without the leading "file: " (for a loader whose caller
+    // names the file itself).
+    std::string ErrorsWithinFile() const;
 
 private:
     std::vector<std::string> errors_;
