@@ -194,8 +194,10 @@ def main():
     images["stick"] = (128, [(circle(64, 64, 60), (0.85, 0.85, 0.88, 0.85)),
                              (ring(64, 64, 56, 5), (1, 1, 1, 1)),
                              (circle(64, 64, 20), (1, 1, 1, 0.5))])
-    images["crosshair"] = (64, [(ring(32, 32, 13, 5), (0, 0, 0, 0.45)), (ring(32, 32, 13, 2.5), WHITE),
-                                (circle(32, 32, 3.5), WHITE)])
+    images["crosshair"] = (64, [(ring(32, 32, 13, 6), (0, 0, 0, 0.5)), (ring(32, 32, 13, 3), WHITE),
+                                (circle(32, 32, 4.5), (0, 0, 0, 0.5)), (circle(32, 32, 3), WHITE)])
+    # The round plate behind a count or a key name.
+    images["badge"] = (64, [(circle(32, 32, 29), (0.07, 0.07, 0.09, 0.85)), (ring(32, 32, 28, 3), RIM)])
     for name, (size, layers) in sorted(images.items()):
         path = os.path.join(OUT, name + ".png")
         write_png(path, size, render(size, layers))

@@ -108,7 +108,9 @@ void UIJoystick::Update() {
         PlaceStick(hm::Vec2(stickPosition_.x, stickPosition_.y) * Travel());
         if (stick && !(stick->color == UIActive)) SetStickColor(UIActive);
     } else if (!isDrag) {
-        // A finger on the stick keeps it where it is, and lit.
+        // A finger on the stick keeps it where it is, and lit; released keys let it go
+        // back to the centre.
+        if (stickPosition_ != hm::Vec3(0, 0, 0)) PlaceStick({0, 0});
         stickPosition_ = {0, 0, 0};
         if (stick && !(stick->color == startJoysticColor)) SetStickColor(startJoysticColor);
     }

@@ -31,9 +31,18 @@ TEST(Controls, TheJoystickIgnoresTheDeadZoneAndNormalisesFullDeflection) {
                     WithScript("0.5 axis Horizontal " + std::to_string(c.h) +
                                "\n0.5 axis Vertical " + std::to_string(c.v) + "\n"));
         p.app.RunFor(0.6);
-        const hm::Vec3 stick = Joystick(p).StickPosition();
+        UIJoystick& joystick = Joystick(p);
+        const hm::Vec3 stick = joystick.StickPosition();
         EXPECT_NEAR(stick.x, c.x, 1e-4);
         EXPECT_NEAR(stick.y, c.y, 1e-4);
+        // The knob shows the deflection over the 120 px travel, and goes home with the keys.
+        const hm::Transform& knob = joystick.uiJoystickStick->GetTransform();
+        EXPECT_NEAR(knob.LocalPosition().x, c.x * 120, 1e-2);
+        p.app.GetInput().HoldAxis("Horizontal", 0);
+        p.app.GetInput().HoldAxis("Vertical", 0);
+        p.app.Frame();
+        EXPECT_EQ(joystick.StickPosition(), hm::Vec3(0, 0, 0));
+        EXPECT_NEAR(glm::length(knob.LocalPosition()), 0, 1e-4);
     }
 }
 
@@ -94,6 +103,23 @@ TEST(Controls, DraggingOnTheLookPadWhilePausedTurnsNothingAndEndsTheDrag) {
     // 40 px would turn about 8 degrees; what is left is the smoothing's last trace of the
     // 0.6 s move.
     EXPECT_NEAR(hm::DeltaAngle(yaw, p.Player().GetTransform().LocalEulerAngles().y), 0, 0.5f);
+}
+
+TEST(Controls, KeyLabelsShowOnlyInKeyboardMode) {
+    for (const bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "keyboard" : "touch");
+        PlayerApp p(Scene({Manager(keyboard), Floor(), Player()}));
+        p.app.RunFor(0.1);
+        for (const char* key :
+             {"Player/HUD/SafeArea/FirstAid/Key", "Player/HUD/SafeArea/FirstAid/Key/Label"}) {
+            const hm::SceneObject* o = p.app.Find(key);
+            ASSERT_NE(o, nullptr) << key;
+            EXPECT_EQ(o->GetComponent<hm::Graphic>()->Enabled(), keyboard) << key;
+        }
+        EXPECT_EQ(p.app.Find("Player/HUD/SafeArea/Jump")->ActiveSelf(), !keyboard);
+        EXPECT_EQ(p.app.Find("Player/HUD/SafeArea/Joystick")->GetComponent<hm::Image>()->Enabled(),
+                  !keyboard);
+    }
 }
 
 TEST(Controls, AButtonClickedTwiceBeforeAnyReadingGivesOneClick) {

@@ -81,7 +81,7 @@ TEST(PlayerCondition, DeathTipsTheBodyOverAndTakesControlAway) {
     EXPECT_FALSE(body->isKinematic);
     EXPECT_TRUE(body->useGravity);
     EXPECT_EQ(player.lastIcon, InteractionType::HideAll);
-    EXPECT_FALSE(p.app.Find("Player/HUD/SafeArea/Crosshair")->ActiveSelf());
+    EXPECT_FALSE(p.app.Find("Player/HUD/Crosshair")->ActiveSelf());
     p.app.RunFor(1.0);
     PlayerController::SetDamage(10);  // the dead feel nothing
     EXPECT_FLOAT_EQ(player.health, 0);

@@ -82,7 +82,7 @@ TEST(PlayerInteraction, AimingNeedsTheReachAndAnEnabledComponentWhileTapsIgnoreE
         ASSERT_TRUE(p.app.Ok()) << p.app.ErrorText();
         p.app.RunFor(0.9);
         EXPECT_EQ(Shown(p, "Player/HUD/SafeArea/Interaction/Use"), c.aimShowsUse);
-        EXPECT_EQ(Shown(p, "Player/HUD/SafeArea/Crosshair"), !c.aimShowsUse);
+        EXPECT_EQ(Shown(p, "Player/HUD/Crosshair"), !c.aimShowsUse);
         p.app.RunFor(0.5);
         EXPECT_EQ(Probe(p).clicks, c.tapClicks ? 1 : 0);
     }
@@ -127,7 +127,7 @@ TEST(PlayerInteraction, TheAimNeedsMoreThanTheReachAndATapFromTheNearPlaneNoMore
                                                         : tap - 0.001f;
         p.app.RunFor(0.4);
         EXPECT_EQ(Shown(p, "Player/HUD/SafeArea/Interaction/Use"), c.aimShowsUse);
-        EXPECT_EQ(Shown(p, "Player/HUD/SafeArea/Crosshair"), !c.aimShowsUse);
+        EXPECT_EQ(Shown(p, "Player/HUD/Crosshair"), !c.aimShowsUse);
         p.app.RunFor(0.5);
         EXPECT_EQ(Probe(p).clicks, c.clicks);
     }
@@ -135,18 +135,23 @@ TEST(PlayerInteraction, TheAimNeedsMoreThanTheReachAndATapFromTheNearPlaneNoMore
 
 TEST(PlayerInteraction, EachIconShowsItsButtonAndHelpShowsTheCrosshair) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Use", "Interaction/Use"},   {"Use2", "Interaction/Use2"}, {"Eye", "Interaction/Eye"},
-        {"Move", "Interaction/Move"}, {"Help", "Crosshair"},        {"Crossair", "Crosshair"},
+        {"Use", "SafeArea/Interaction/Use"},
+        {"Use2", "SafeArea/Interaction/Use2"},
+        {"Eye", "SafeArea/Interaction/Eye"},
+        {"Move", "SafeArea/Interaction/Move"},
+        {"Help", "Crosshair"},
+        {"Crossair", "Crosshair"},
     };
-    const char* all[] = {"Interaction/Use",  "Interaction/Use2", "Interaction/Eye",
-                         "Interaction/Move", "Interaction/Drop", "Crosshair"};
+    const char* all[] = {"SafeArea/Interaction/Use",  "SafeArea/Interaction/Use2",
+                         "SafeArea/Interaction/Eye",  "SafeArea/Interaction/Move",
+                         "SafeArea/Interaction/Drop", "Crosshair"};
     for (const auto& [icon, shown] : cases) {
         SCOPED_TRACE(icon);
         PlayerApp p(Scene({Floor(), Player(), ProbeAt(1.5f, 2, icon)}));
         p.app.RunFor(0.5);
-        for (const char* button : all) {
-            const std::string path = std::string("Player/HUD/SafeArea/") + button;
-            EXPECT_EQ(Shown(p, path.c_str()), std::string(button) == shown) << button;
+        for (const char* element : all) {
+            const std::string path = std::string("Player/HUD/") + element;
+            EXPECT_EQ(Shown(p, path.c_str()), std::string(element) == shown) << element;
         }
     }
 }
