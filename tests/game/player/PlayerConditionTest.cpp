@@ -87,6 +87,9 @@ TEST(PlayerCondition, DeathTipsTheBodyOverAndTakesControlAway) {
     EXPECT_FLOAT_EQ(player.health, 0);
     // The blood stays frozen on screen.
     EXPECT_TRUE(p.app.Find("Player/HUD/Blood")->ActiveSelf());
+    p.app.RunFor(2.0);
+    const float tilt = hm::Angle(player.GetTransform().Up(), hm::kVecUp);
+    EXPECT_GT(tilt, 30.0f) << "the body has tipped over";
 }
 
 struct Kits {
