@@ -173,11 +173,6 @@ void PlayerController::Start() {
         layerMask = hm::LayerMask::AllExcept(
             *project, {Layers::kPlayerName, Layers::kIgnoreRaycastName, Layers::kPlayerWallName});
     }
-    // Scene data cannot name an Image's "type" (the key names the component), so the
-    // bars are made filled images here; data gives their fill method.
-    for (const hm::Ref<hm::Image>& bar : {m_UIHealth, m_UIStamina}) {
-        if (hm::Image* image = bar.Get()) image->type = hm::Image::Type::Filled;
-    }
     if (hm::SceneObject* shield = m_Shield.Get()) shield->SetActive(false);
     if (hm::Animation* wake = m_UIWakeUp.Get()) {
         wake->Owner().SetActive(true);
