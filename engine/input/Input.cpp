@@ -61,8 +61,11 @@ void Input::MoveMouse(Vec2 deltaPixels) {
 
 void Input::SetMousePosition(Vec2 pixels) {
     mouseFromTouch_ = false;
-    mouseDelta_ += pixels - mousePosition_;
+    // Where the pointer was before its first report is unknown: a window that opens under
+    // the cursor must not read that as a sweep of the mouse (and turn the player's head).
+    if (mousePositionKnown_) mouseDelta_ += pixels - mousePosition_;
     mousePosition_ = pixels;
+    mousePositionKnown_ = true;
 }
 
 void Input::SetTouch(int fingerId, TouchPhase phase, Vec2 pixels) {

@@ -127,6 +127,7 @@ private:
     std::set<std::string> held_, pressed_, released_;
     bool mouseHeld_[3] = {}, mousePressed_[3] = {}, mouseReleased_[3] = {};
     Vec2 mousePosition_{0, 0};
+    bool mousePositionKnown_ = false;  // the first position reported is no motion
     Vec2 mouseDelta_{0, 0};
     bool mouseFromTouch_ = false;
     float wheel_ = 0;

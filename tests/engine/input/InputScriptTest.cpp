@@ -96,6 +96,17 @@ TEST(InputScript, FormatWritesWhatParseReads) {
     EXPECT_EQ(again, text);
 }
 
+TEST(Input, TheFirstReportedPointerPositionIsNoMotion) {
+    Input input;
+    input.BeginFrame();
+    input.SetMousePosition({640, 360});  // a window opening under the cursor
+    EXPECT_EQ(input.MouseDelta(), Vec2(0, 0));
+    input.BeginFrame();
+    input.SetMousePosition({650, 355});
+    EXPECT_EQ(input.MouseDelta(), Vec2(10, -5));
+    EXPECT_EQ(input.MousePosition(), Vec2(650, 355));
+}
+
 TEST(Input, KeyAxesEaseAndButtonsCombineDevices) {
     Input input;
     input.SetAxisSources("Horizontal",
