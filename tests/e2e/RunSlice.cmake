@@ -2,8 +2,9 @@
 # fresh player folder:
 # - the log must equal the expected file, and a second run must give the same bytes;
 # - the state dump must show the exit reached and the cellar door open;
-# - with a display (or xvfb-run), a third run writes screenshots at three moments.
+# - with a display (or Xvfb), a third run writes screenshots at three moments.
 #   -DGAME=<hollowmere> -DSOURCE_DIR=<source tree> -DWORK=<scratch folder>
+#   -DWITH_DISPLAY=<hm_with_display>
 set(script ${SOURCE_DIR}/tests/fixtures/slice/playthrough.txt)
 set(expected ${SOURCE_DIR}/tests/fixtures/expected/slice.log)
 set(args --headless --seconds 34 --seed 7 --data ${SOURCE_DIR}/data --scene scenes/slice.json
@@ -52,17 +53,13 @@ endif()
 
 # Screenshots for people to look at: the waking room, the locked door with its hint, the
 # task announcement. Written into the build tree, never committed.
-find_program(XVFB_RUN xvfb-run)
-if(DEFINED ENV{DISPLAY} OR XVFB_RUN)
+find_program(XVFB Xvfb)
+if(DEFINED ENV{DISPLAY} OR XVFB)
   set(shots --screenshot 1.6:${WORK}/slice-wake.png --screenshot 5.9:${WORK}/slice-locked-door.png
             --screenshot 21.0:${WORK}/slice-task.png)
-  set(runner)
-  if(NOT DEFINED ENV{DISPLAY})
-    set(runner ${XVFB_RUN} -a -s "-screen 0 1280x720x24")
-  endif()
   # Mesa's software driver keeps allocations to the end; they are not ours.
   set(ENV{ASAN_OPTIONS} "detect_leaks=0")
-  execute_process(COMMAND ${runner} ${GAME} ${args} --seconds 22 --data-dir ${WORK}/shots-user ${shots}
+  execute_process(COMMAND ${WITH_DISPLAY} ${GAME} ${args} --seconds 22 --data-dir ${WORK}/shots-user ${shots}
                   RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "screenshot run: exit status ${status}\n${err}")
