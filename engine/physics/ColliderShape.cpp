@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/mesh/Mesh.h"
 #include "engine/scene/Transform.h"
 
 namespace hm {
@@ -22,6 +23,9 @@ Bounds WorldBounds(const ColliderShape& shape, const Transform& transform) {
         case ShapeKind::Plane:
         case ShapeKind::Quad:
             half = glm::abs(shape.size) * scale * 0.5f;
+            break;
+        case ShapeKind::Mesh:
+            half = (shape.mesh ? shape.mesh->BoundsExtents() : Vec3(0)) * scale;
             break;
         default: {
             const int axis = shape.direction >= 0 && shape.direction <= 2 ? shape.direction : 1;

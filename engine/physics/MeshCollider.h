@@ -4,9 +4,11 @@
 
 namespace hm {
 
-// A collider shaped like a mesh. For now the mesh is one of the built-in primitives; the
-// solid ones become the matching convex shape, the plane and the quad a two-triangle
-// surface (a thin convex slab when the collider moves with a dynamic body).
+// A collider shaped like a mesh: a built-in primitive or a mesh asset. The solid primitives
+// become the matching convex shape, the plane and the quad a two-triangle surface (a thin
+// convex slab when the collider moves with a body). A mesh asset is static geometry made
+// of its very triangles; on a Rigidbody (dynamic or kinematic) it collides as the convex
+// hull of its vertices, since moving bodies cannot be hollow triangle soups.
 class MeshCollider final : public Collider {
 public:
     MeshSource mesh;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/mesh/Mesh.h"
+
 namespace hm {
 namespace {
 constexpr std::array<const char*, 6> kNames = {"cube",   "plane",    "quad",
@@ -23,14 +25,15 @@ bool MeshSource::FromName(const std::string& name, MeshPrimitive& out) {
 }
 
 bool FieldCodec<MeshSource>::Read(const Json& v, MeshSource& out, LoadContext& ctx) {
-    if (v.is_object() && v.contains("asset")) {
-        ctx.Error(
-            "mesh assets are not supported by colliders yet; use a primitive name "
-            "(cube, plane, quad, sphere, cylinder, capsule)");
-        return false;
+    if (v.is_object()) {
+        std::shared_ptr<Mesh> asset;
+        if (!FieldCodec<std::shared_ptr<Mesh>>::Read(v, asset, ctx)) return false;
+        out.asset = std::move(asset);
+        return true;
     }
     if (!v.is_string()) {
-        ctx.Error("expected a primitive mesh name, found " + JsonKindName(v));
+        ctx.Error("expected a primitive mesh name or {\"asset\": \"path\"}, found " +
+                  JsonKindName(v));
         return false;
     }
     MeshPrimitive p{};
@@ -40,7 +43,13 @@ bool FieldCodec<MeshSource>::Read(const Json& v, MeshSource& out, LoadContext& c
         return false;
     }
     out.primitive = p;
+    out.asset = nullptr;
     return true;
+}
+
+Json FieldCodec<MeshSource>::Write(const MeshSource& m) {
+    if (m.asset) return FieldCodec<std::shared_ptr<Mesh>>::Write(m.asset);
+    return MeshSource::Name(m.primitive);
 }
 
 }  // namespace hm

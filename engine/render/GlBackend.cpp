@@ -9,12 +9,12 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/mesh/Mesh.h"
 #include "engine/render/GlProgramCache.h"
 #include "engine/render/GlResourceCache.h"
 #include "engine/render/GlScreen.h"
 #include "engine/render/GlSurface.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenDrawList.h"

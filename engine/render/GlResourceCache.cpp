@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/render/Mesh.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/render/RenderTexture.h"
 
 namespace hm {

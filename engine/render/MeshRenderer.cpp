@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/data/TypeBuilder.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 

@@ -2,10 +2,17 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine/mesh/Mesh.h"
 
 namespace hm {
 namespace {
@@ -15,6 +22,8 @@ constexpr float kMinDimension = 1e-3f;
 // Bullet rounds convex shapes by a margin; kept small against the shape's size.
 constexpr float kDefaultMargin = 0.04f;
 constexpr float kFlatThickness = 0.01f;  // nominal thickness of a plane or quad, metres
+// A hull's margin lies outside its points: kept to a centimetre at most.
+constexpr float kHullMargin = 0.01f;
 
 float Positive(float v, const char* what, std::string& problem) {
     if (!std::isfinite(v) || v < kMinDimension) {
@@ -68,7 +77,103 @@ BuiltShape MakeFlat(Vec3 halfA, Vec3 halfB, bool convexOnly) {
     return out;
 }
 
+// The triangles of one mesh version in Bullet's tree, shared by every collider of the mesh.
+struct MeshTriangles {
+    std::vector<btScalar> vertices;  // x, y, z per vertex from the box's middle, metres, unscaled
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> arrays;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+struct MeshCacheEntry {
+    uint64_t version = 0;
+    std::weak_ptr<MeshTriangles> triangles;
+};
+
+std::mutex meshCacheMutex;
+std::map<uint32_t, MeshCacheEntry> meshCache;  // by Mesh::Id()
+
+std::shared_ptr<MeshTriangles> BuildTriangles(const Mesh& mesh) {
+    auto t = std::make_shared<MeshTriangles>();
+    t->vertices.reserve(mesh.positions.size() * 3);
+    const Vec3 c = mesh.BoundsCenter();
+    for (const Vec3& p : mesh.positions)
+        t->vertices.insert(t->vertices.end(), {p.x - c.x, p.y - c.y, p.z - c.z});
+    t->indices.reserve(mesh.indices.size());
+    for (uint32_t i : mesh.indices) t->indices.push_back(static_cast<int>(i));
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(t->indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(t->indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = static_cast<int>(mesh.positions.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(t->vertices.data());
+    part.m_vertexStride = 3 * sizeof(btScalar);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    t->arrays = std::make_unique<btTriangleIndexVertexArray>();
+    t->arrays->addIndexedMesh(part, PHY_INTEGER);
+    t->shape = std::make_unique<btBvhTriangleMeshShape>(t->arrays.get(), true);
+    return t;
+}
+
+std::shared_ptr<MeshTriangles> SharedTriangles(const Mesh& mesh) {
+    std::lock_guard lock(meshCacheMutex);
+    std::erase_if(meshCache, [](const auto& e) { return e.second.triangles.expired(); });
+    MeshCacheEntry& entry = meshCache[mesh.Id()];
+    if (auto t = entry.triangles.lock(); t && entry.version == mesh.Version()) return t;
+    auto t = BuildTriangles(mesh);
+    entry.version = mesh.Version();
+    entry.triangles = t;
+    return t;
+}
+
+// The shared tree under one collider's scale. The shared triangles come first among the
+// bases, so they outlive the scaled shape that refers to them.
+struct KeepTriangles {
+    std::shared_ptr<MeshTriangles> triangles;
+};
+class ScaledMeshShape : private KeepTriangles, public btScaledBvhTriangleMeshShape {
+public:
+    ScaledMeshShape(std::shared_ptr<MeshTriangles> t, const btVector3& scale)
+        : KeepTriangles{std::move(t)},
+          btScaledBvhTriangleMeshShape(triangles->shape.get(), scale) {}
+};
+
+// A mesh asset: its own triangles for static geometry, the hull of its points on a body;
+// either about the middle of the mesh's box, where the collider's centre is.
+BuiltShape MakeMesh(const Mesh* mesh, Vec3 scale, bool convexOnly, std::string& problem) {
+    BuiltShape out;
+    if (!mesh || mesh->TriangleCount() == 0) {
+        problem = "the mesh has no triangles";
+        out.shape = std::make_unique<btSphereShape>(kMinDimension);
+        return out;
+    }
+    const Vec3 half = mesh->BoundsExtents() * glm::abs(scale);
+    out.volume = 8 * std::max(half.x, kMinDimension) * std::max(half.y, kMinDimension) *
+                 std::max(half.z, kMinDimension);
+    out.minHalfExtent = std::max(std::min({half.x, half.y, half.z}), kMinDimension);
+    if (convexOnly) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        const Vec3 c = mesh->BoundsCenter();
+        for (const Vec3& p : mesh->positions) hull->addPoint(ToBt((p - c) * scale), false);
+        hull->optimizeConvexHull();
+        hull->recalcLocalAabb();
+        hull->setMargin(std::min(kHullMargin, out.minHalfExtent * 0.5f));
+        out.shape = std::move(hull);
+        return out;
+    }
+    out.shape = std::make_unique<ScaledMeshShape>(SharedTriangles(*mesh), ToBt(scale));
+    return out;
+}
+
 }  // namespace
+
+size_t ShapeFactory::SharedMeshShapes() {
+    std::lock_guard lock(meshCacheMutex);
+    return static_cast<size_t>(std::count_if(meshCache.begin(), meshCache.end(), [](const auto& e) {
+        return !e.second.triangles.expired();
+    }));
+}
 
 BuiltShape ShapeFactory::Make(const ColliderShape& desc, Vec3 rawScale, bool convexOnly) {
     const Vec3 scale = glm::abs(rawScale);
@@ -132,6 +237,10 @@ BuiltShape ShapeFactory::Make(const ColliderShape& desc, Vec3 rawScale, bool con
             out = MakeFlat(Vec3(Positive(desc.size.x * scale.x, "size.x", problem) * 0.5f, 0, 0),
                            Vec3(0, Positive(desc.size.y * scale.y, "size.y", problem) * 0.5f, 0),
                            convexOnly);
+            break;
+        case ShapeKind::Mesh:
+            // The mesh keeps the sign of the scale: a negative axis mirrors its triangles.
+            out = MakeMesh(desc.mesh.get(), rawScale, convexOnly, problem);
             break;
     }
     out.problem = std::move(problem);

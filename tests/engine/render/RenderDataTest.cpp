@@ -4,11 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"

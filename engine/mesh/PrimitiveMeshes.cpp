@@ -1,8 +1,8 @@
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/mesh/PrimitiveMeshes.h"
 
 #include <cmath>
 
-#include "engine/render/Mesh.h"
+#include "engine/mesh/Mesh.h"
 
 namespace hm {
 namespace {

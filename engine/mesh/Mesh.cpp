@@ -1,11 +1,11 @@
-#include "engine/render/Mesh.h"
+#include "engine/mesh/Mesh.h"
 
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
 
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/mesh/PrimitiveMeshes.h"
 
 namespace hm {
 namespace {
