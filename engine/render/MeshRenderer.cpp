@@ -49,8 +49,8 @@ HM_REGISTER_TYPE(MeshRenderer)
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
     type.Describe("Draws a mesh with a material.");
     type.Field("mesh", &MeshRenderer::mesh,
-               "A built-in mesh by name (cube, plane, quad, sphere, "
-               "cylinder, capsule) or a mesh asset");
+               "A built-in mesh by name (cube, plane, quad, sphere, cylinder, capsule) or a "
+               "mesh asset, {\"asset\": \"models/x\"} (a .glb or .gltf file)");
     type.Field("material", &MeshRenderer::material, "The material asset");
 }
 

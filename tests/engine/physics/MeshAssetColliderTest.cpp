@@ -96,12 +96,15 @@ TEST(MeshAssetCollider, FloorWithAHoleStopsRaysAndHoldsAController) {
     EXPECT_NEAR(cc->GetTransform().Position().y, -2 + kSkin, 2e-3f);
 }
 
-TEST(MeshAssetCollider, OnADynamicBodyItFallsAsItsHullAndRestsOnTheFloor) {
+TEST(MeshAssetCollider, OnADynamicBodyItFallsAsItsHullAndRestsOnAMeshFloor) {
     PhysicsScene s;
-    s.Floor();
     LogCapture log;
+    // A floor of triangles, 30 m wide (its hole, 10 m wide, is in the middle).
+    MeshCollider* floor = AddMeshCollider(s, "Floor", Fixture("floor_hole.gltf"), Vec3(0));
+    floor->GetTransform().SetLocalScale(Vec3(10, 1, 10));
     // The crate's box sits 2..4 m off its object's origin; the body must still land flat.
-    MeshCollider* crate = AddMeshCollider(s, "Crate", Fixture("crate.gltf"), Vec3(1, 3, -3));
+    // It starts above x = 10, z = 0, clear of the hole.
+    MeshCollider* crate = AddMeshCollider(s, "Crate", Fixture("crate.gltf"), Vec3(11, 3, -3));
     Rigidbody* rb = s.Body(*crate, 10);
     s.Step(150);
     const Bounds b = crate->Bounds();
