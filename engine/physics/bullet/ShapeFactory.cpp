@@ -143,8 +143,20 @@ public:
 // either about the middle of the mesh's box, where the collider's centre is.
 BuiltShape MakeMesh(const Mesh* mesh, Vec3 scale, bool convexOnly, std::string& problem) {
     BuiltShape out;
-    if (!mesh || mesh->TriangleCount() == 0) {
-        problem = "the mesh has no triangles";
+    // A mesh filled in by code may be inconsistent; Bullet would read past its arrays.
+    const auto broken = [&]() -> const char* {
+        if (!mesh || mesh->TriangleCount() == 0) return "the mesh has no triangles";
+        for (uint32_t i : mesh->indices) {
+            if (i >= mesh->positions.size()) return "the mesh has an index past its last vertex";
+        }
+        for (const Vec3& p : mesh->positions) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                return "the mesh has a vertex that is not a finite point";
+        }
+        return nullptr;
+    }();
+    if (broken) {
+        problem = broken;
         out.shape = std::make_unique<btSphereShape>(kMinDimension);
         return out;
     }
@@ -167,13 +179,6 @@ BuiltShape MakeMesh(const Mesh* mesh, Vec3 scale, bool convexOnly, std::string& 
 }
 
 }  // namespace
-
-size_t ShapeFactory::SharedMeshShapes() {
-    std::lock_guard lock(meshCacheMutex);
-    return static_cast<size_t>(std::count_if(meshCache.begin(), meshCache.end(), [](const auto& e) {
-        return !e.second.triangles.expired();
-    }));
-}
 
 BuiltShape ShapeFactory::Make(const ColliderShape& desc, Vec3 rawScale, bool convexOnly) {
     const Vec3 scale = glm::abs(rawScale);

@@ -8,8 +8,6 @@
 
 namespace hm {
 
-class Mesh;
-
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> mesh;  // the plane's and quad's triangles, when used
@@ -25,9 +23,6 @@ public:
     static BuiltShape Make(const ColliderShape& shape, Vec3 scale, bool convexOnly);
     // The upright capsule of a controller.
     static BuiltShape MakeController(float radius, float height, Vec3 scale);
-    // How many meshes have their triangle shape built and in use now (each is built once
-    // per mesh version and shared by every collider of that mesh).
-    static size_t SharedMeshShapes();
 };
 
 }  // namespace hm

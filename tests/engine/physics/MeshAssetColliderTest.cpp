@@ -118,5 +118,26 @@ TEST(MeshAssetCollider, OnADynamicBodyItFallsAsItsHullAndRestsOnAMeshFloor) {
     EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
 }
 
+TEST(MeshAssetCollider, AMeshBrokenByCodeIsLoggedOnceAndCollidesOnceMended) {
+    PhysicsScene s;
+    LogCapture log;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions = {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 0, 0)};
+    mesh->indices = {0, 1, 7};
+    mesh->MarkChanged();
+    AddMeshCollider(s, "Rock", mesh, Vec3(0, 0, 5));
+    s.Step(3);
+    RaycastHit hit;
+    EXPECT_FALSE(s.physics->Raycast(Vec3(0.2f, 0.2f, 0), Vec3(0, 0, 1), 20, kAll, hit));
+    EXPECT_EQ(log.Count(": Rock: MeshCollider: the mesh has an index past its last vertex"), 1)
+        << ::testing::PrintToString(log.Lines());
+    // Mended, it becomes its triangle at the next step.
+    mesh->indices = {0, 1, 2};
+    mesh->MarkChanged();
+    s.Step();
+    ASSERT_TRUE(s.physics->Raycast(Vec3(0.2f, 0.2f, 0), Vec3(0, 0, 1), 20, kAll, hit));
+    EXPECT_NEAR(hit.distance, 5, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hm
