@@ -205,25 +205,34 @@ bool SdlPlatform::PumpEvents(Input& input) {
 }
 
 float SdlPlatform::FrameTime() {
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto elapsed = [&] {
-        return static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / frequency;
-    };
     const int fps = TargetFrameRate();
-    if (!VSync() && fps > 0) {
-        const double target = 1.0 / fps;
-        // Sleep most of the wait, then spin the last millisecond: sleeps overshoot.
-        const double rest = target - elapsed();
-        if (rest > 0.002) SDL_Delay(static_cast<Uint32>((rest - 0.001) * 1000));
-        while (elapsed() < target) {
-        }
-    }
+    if (!VSync() && fps > 0) WaitForTheBeat(fps);
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - lastCounter_) / frequency;
     lastCounter_ = now;
     // The events of this frame are stamped with the time the world will reach in it.
     clock_ += std::clamp(dt, 0.0, static_cast<double>(Time::kMaxFrameTime));
     return static_cast<float>(dt);
+}
+
+// Frames are due on a steady beat, so a frame that woke late is made up by the next one and
+// the rate holds on a busy machine; after a stall of more than a frame (a load) the beat
+// starts again from the last frame.
+void SdlPlatform::WaitForTheBeat(int fps) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / static_cast<Uint64>(fps);
+    Uint64 due = beat_ + period;
+    if (beat_ == 0 || SDL_GetPerformanceCounter() > due + period) due = lastCounter_ + period;
+    beat_ = due;
+    // Sleep most of the wait, then spin the last millisecond: sleeps overshoot.
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (due > now) {
+        const double rest = static_cast<double>(due - now) / static_cast<double>(frequency);
+        if (rest > 0.002) SDL_Delay(static_cast<Uint32>((rest - 0.001) * 1000));
+    }
+    while (SDL_GetPerformanceCounter() < due) {
+    }
 }
 
 void SdlPlatform::SetTargetFrameRate(int fps) {

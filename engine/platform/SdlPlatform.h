@@ -48,6 +48,7 @@ public:
 private:
     SdlPlatform() = default;
     void UpdateMetrics();
+    void WaitForTheBeat(int fps);
     void ApplyCursor(const Input& input);
     void OpenPad(int joystickIndex);
     void ClosePad(int32_t instanceId);
@@ -57,6 +58,7 @@ private:
     SdlInputDevices devices_;
     std::vector<_SDL_GameController*> pads_;
     uint64_t lastCounter_ = 0;
+    uint64_t beat_ = 0;  // when the last frame was due, in counter ticks; 0 before the first
     double clock_ = 0;  // unscaled seconds, as the world counts them
     bool focusChanged_ = false;
     bool paused_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <thread>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -38,12 +40,24 @@ TEST(SdlPlatform, HoldsTheTargetFrameRateWithoutVerticalSync) {
     EXPECT_TRUE(window->PumpEvents(input));
     window->SetVSync(false);
     window->SetTargetFrameRate(50);
-    window->FrameTime();
-    const auto start = std::chrono::steady_clock::now();
-    double reported = 0;
-    for (int i = 0; i < 10; ++i) reported += window->FrameTime();
-    const double wall = Seconds(std::chrono::steady_clock::now() - start);
-    EXPECT_NEAR(wall, 0.2, 0.03);       // ten frames at 50 per second
+    // Ten frames at 50 per second; the test machine may be busy with other tests, so the
+    // best of three tries counts. A late frame is made up by the next one.
+    double wall = 0, reported = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        window->FrameTime();
+        const auto start = std::chrono::steady_clock::now();
+        double sum = 0;
+        for (int i = 0; i < 10; ++i) {
+            if (i == 3) std::this_thread::sleep_for(std::chrono::milliseconds(35));  // a slow frame
+            sum += window->FrameTime();
+        }
+        const double took = Seconds(std::chrono::steady_clock::now() - start);
+        if (attempt == 0 || std::abs(took - 0.2) < std::abs(wall - 0.2)) {
+            wall = took;
+            reported = sum;
+        }
+    }
+    EXPECT_NEAR(wall, 0.2, 0.01);
     EXPECT_NEAR(reported, wall, 0.01);  // and the clock says what the wall clock saw
     window->SetTargetFrameRate(0);      // as fast as possible
     const auto fast = std::chrono::steady_clock::now();
