@@ -121,7 +121,7 @@ TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
     EXPECT_FALSE(s.ZWrite());
     EXPECT_EQ(s.Cull(), CullMode::Off);
     ASSERT_EQ(s.Parts().size(), 2u);
-    // The include is part 1 from its line 1; the file goes on as part 0 at line 7.
+    // The include is source number 1 from its line 1; the file goes on as number 0 at line 7.
     EXPECT_NE(s.Text().find("#line 1 1\n"), std::string::npos);
     EXPECT_NE(s.Text().find("#line 7 0\nvoid main() {}"), std::string::npos) << s.Text();
 
