@@ -133,7 +133,8 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
     parts_.clear();
     keywords_.clear();
     // Source number 0 is the file itself; includes are inlined between #line directives that
-    // give each its own number, so a compiler message "2:14" reads as line 14 of the second include.
+    // give each its own number, so a compiler message "2:14" reads as line 14 of the second
+    // include.
     std::ostringstream out;
     out << "#line 1 0\n";
     parts_.push_back({file, text});
