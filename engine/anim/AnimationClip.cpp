@@ -235,10 +235,7 @@ std::shared_ptr<Asset> LoadClipAsset(const std::filesystem::path& file, Resource
                                      std::string& error) {
     Json doc;
     if (!ReadJsonFile(file, doc, error)) return nullptr;
-    LoadContext ctx;
-    ctx.resources = &resources;
-    ctx.project = resources.Project();
-    ctx.file = std::filesystem::relative(file, resources.DataDir()).generic_string();
+    LoadContext ctx = LoadContext::ForAssetFile(file, resources);
     // "gate.anim.json" is the clip "gate".
     std::string name = file.stem().string();
     if (name.size() > 5 && name.ends_with(".anim")) name.resize(name.size() - 5);

@@ -70,10 +70,7 @@ std::shared_ptr<Asset> LoadController(const std::filesystem::path& file, Resourc
                                       std::string& error) {
     Json doc;
     if (!ReadJsonFile(file, doc, error)) return nullptr;
-    LoadContext ctx;
-    ctx.resources = &resources;
-    ctx.project = resources.Project();
-    ctx.file = std::filesystem::relative(file, resources.DataDir()).generic_string();
+    LoadContext ctx = LoadContext::ForAssetFile(file, resources);
     auto controller = AnimatorController::FromJson(doc, ctx);
     // Resources names the file itself; keep only the place within it.
     if (!controller) error = ctx.ErrorsWithinFile();

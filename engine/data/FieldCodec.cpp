@@ -235,10 +235,7 @@ std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Ass
     }
     Json json;
     if (!ReadJsonFile(file, json, error)) return nullptr;
-    LoadContext ctx;
-    ctx.resources = &resources;
-    ctx.project = resources.Project();
-    ctx.file = std::filesystem::relative(file, resources.DataDir()).string();
+    LoadContext ctx = LoadContext::ForAssetFile(file, resources);
     ctx.component = info->name;
     if (!ReadRecordFields(*info, self, json, ctx)) {
         error = ctx.ErrorsWithinFile();

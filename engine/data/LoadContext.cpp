@@ -1,6 +1,16 @@
 #include "engine/data/LoadContext.h"
 
+#include "engine/data/Resources.h"
+
 namespace hm {
+
+LoadContext LoadContext::ForAssetFile(const std::filesystem::path& file, Resources& resources) {
+    LoadContext ctx;
+    ctx.resources = &resources;
+    ctx.project = resources.Project();
+    ctx.file = std::filesystem::relative(file, resources.DataDir()).generic_string();
+    return ctx;
+}
 
 std::string LoadContext::Place() const {
     std::string place = file.empty() ? std::string("<data>") : file;

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ public:
     std::string field;
     // Resolves "A/B/C" within the document (scene roots or the template's root).
     std::function<SceneObject*(std::string_view)> resolveObject;
+
+    // The context for reading an asset file of the data folder, named relative to it.
+    static LoadContext ForAssetFile(const std::filesystem::path& file, Resources& resources);
 
     void Error(std::string_view message);
     const std::vector<std::string>& Errors() const { return errors_; }

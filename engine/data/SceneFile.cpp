@@ -181,20 +181,25 @@ private:
         return root;
     }
 
+    // The entry's "components" list, if it has one.
+    void AddComponentEntries(const Json& entry, SceneObject& object, const Scope& scope,
+                             bool overriding) {
+        if (!entry.contains("components")) return;
+        const Json& list = entry["components"];
+        if (!list.is_array()) {
+            LoadPlace f(ctx_.field, "components");
+            ctx_.Error("expected an array of components");
+            return;
+        }
+        for (const Json& c : list) AddComponentEntry(c, object, scope, overriding);
+    }
+
     // The instance entry's keys over the template root: name, flags, transform, component
     // fields by type (resolved in the instance's document), and extra children.
     void ApplyOverrides(const Json& entry, SceneObject& root, Scope& outer) {
         ReadObjectHeader(entry, root);
         LoadPlace objectPlace(ctx_.objectPath, root.Path());
-        if (entry.contains("components")) {
-            const Json& list = entry["components"];
-            if (!list.is_array()) {
-                LoadPlace f(ctx_.field, "components");
-                ctx_.Error("expected an array of components");
-            } else {
-                for (const Json& c : list) AddComponentEntry(c, root, outer, true);
-            }
-        }
+        AddComponentEntries(entry, root, outer, true);
         BuildChildren(entry, root, outer);
     }
 
@@ -220,15 +225,7 @@ private:
             }
         }
         ReadObjectHeader(entry, *object);
-        if (entry.contains("components")) {
-            const Json& list = entry["components"];
-            if (!list.is_array()) {
-                LoadPlace f(ctx_.field, "components");
-                ctx_.Error("expected an array of components");
-            } else {
-                for (const Json& c : list) AddComponentEntry(c, *object, scope, false);
-            }
-        }
+        AddComponentEntries(entry, *object, scope, false);
         BuildChildren(entry, *object, scope);
         return object;
     }

@@ -87,16 +87,21 @@ const PointerEventData* EventSystem::Pointer(int pointerId) const {
     return it == pointers_.end() || !it->second.seen ? nullptr : &it->second.data;
 }
 
+// A graphic catches the pointer inside its clip rectangle (none when the width is negative).
+bool EventSystem::TargetHit(const Target& target, Vec2 p) {
+    const Graphic* g = target.graphic;
+    if (!g->IsActiveAndEnabled() || !g->raycastTarget) return false;
+    const Vec4& clip = target.clip;
+    if (clip.z >= 0 &&
+        (p.x < clip.x || p.x > clip.x + clip.z || p.y < clip.y || p.y > clip.y + clip.w)) {
+        return false;
+    }
+    return g->HitTest(p);
+}
+
 SceneObject* EventSystem::Raycast(Vec2 p) const {
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
-        const Graphic* g = it->graphic;
-        if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
-        const Vec4& clip = it->clip;
-        if (clip.z >= 0 &&
-            (p.x < clip.x || p.x > clip.x + clip.z || p.y < clip.y || p.y > clip.y + clip.w)) {
-            continue;
-        }
-        if (g->HitTest(p)) return &g->Owner();
+        if (TargetHit(*it, p)) return &it->graphic->Owner();
     }
     return nullptr;
 }
@@ -104,14 +109,7 @@ SceneObject* EventSystem::Raycast(Vec2 p) const {
 std::vector<SceneObject*> EventSystem::RaycastAll(Vec2 p) const {
     std::vector<SceneObject*> hits;
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
-        const Graphic* g = it->graphic;
-        if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
-        const Vec4& clip = it->clip;
-        if (clip.z >= 0 &&
-            (p.x < clip.x || p.x > clip.x + clip.z || p.y < clip.y || p.y > clip.y + clip.w)) {
-            continue;
-        }
-        if (g->HitTest(p)) hits.push_back(&g->Owner());
+        if (TargetHit(*it, p)) hits.push_back(&it->graphic->Owner());
     }
     return hits;
 }

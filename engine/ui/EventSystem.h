@@ -81,6 +81,7 @@ private:
     void ProcessNavigation(Input& input);
     bool ReadMove(Input& input, MoveDirection& dir);
     void SelectFirst();
+    static bool TargetHit(const Target& target, Vec2 p);
 
     World& world_;
     std::vector<Target> targets_;
