@@ -200,30 +200,26 @@ bool Input::HasAxis(std::string_view name) const {
     return axes_.count(name) || heldAxes_.count(name);
 }
 
-bool Input::ButtonHeld(const Button& b) const {
+// Whether a key, mouse button or pad button of the binding is in the state of those sets.
+bool Input::ButtonIn(const Button& b, const std::set<std::string>& keys, const bool (&mouse)[3],
+                     const std::set<std::string>& pad) {
     return std::any_of(b.keys.begin(), b.keys.end(),
-                       [&](const auto& k) { return held_.count(k) > 0; }) ||
-           std::any_of(b.mouse.begin(), b.mouse.end(), [&](int m) { return GetMouseButton(m); }) ||
-           std::any_of(b.pad.begin(), b.pad.end(),
-                       [&](const auto& p) { return padHeld_.count(p) > 0; });
+                       [&](const auto& k) { return keys.count(k) > 0; }) ||
+           std::any_of(b.mouse.begin(), b.mouse.end(),
+                       [&](int m) { return m >= 0 && m < 3 && mouse[m]; }) ||
+           std::any_of(b.pad.begin(), b.pad.end(), [&](const auto& p) { return pad.count(p) > 0; });
+}
+
+bool Input::ButtonHeld(const Button& b) const {
+    return ButtonIn(b, held_, mouseHeld_, padHeld_);
 }
 
 bool Input::ButtonPressed(const Button& b) const {
-    return std::any_of(b.keys.begin(), b.keys.end(),
-                       [&](const auto& k) { return pressed_.count(k) > 0; }) ||
-           std::any_of(b.mouse.begin(), b.mouse.end(),
-                       [&](int m) { return GetMouseButtonDown(m); }) ||
-           std::any_of(b.pad.begin(), b.pad.end(),
-                       [&](const auto& p) { return padPressed_.count(p) > 0; });
+    return ButtonIn(b, pressed_, mousePressed_, padPressed_);
 }
 
 bool Input::ButtonReleased(const Button& b) const {
-    return std::any_of(b.keys.begin(), b.keys.end(),
-                       [&](const auto& k) { return released_.count(k) > 0; }) ||
-           std::any_of(b.mouse.begin(), b.mouse.end(),
-                       [&](int m) { return GetMouseButtonUp(m); }) ||
-           std::any_of(b.pad.begin(), b.pad.end(),
-                       [&](const auto& p) { return padReleased_.count(p) > 0; });
+    return ButtonIn(b, released_, mouseReleased_, padReleased_);
 }
 
 bool Input::GetButton(std::string_view name) const {

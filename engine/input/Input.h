@@ -122,6 +122,8 @@ private:
     bool ButtonHeld(const Button& b) const;
     bool ButtonPressed(const Button& b) const;
     bool ButtonReleased(const Button& b) const;
+    static bool ButtonIn(const Button& b, const std::set<std::string>& keys,
+                         const bool (&mouse)[3], const std::set<std::string>& pad);
     float SourceRaw(const AxisSource& s) const;
 
     std::set<std::string> held_, pressed_, released_;

@@ -350,33 +350,35 @@ void GameManager::PlaySoundAtPosition(std::shared_ptr<hm::AudioClip> clip, float
 }
 
 void GameManager::Pause() {
-    GameManager* gm = Instance.Get();
-    if (!gm) return;
-    hm::World& world = gm->GetWorld();
-    if (gm->KeyboardControl()) {
-        if (auto* input = world.TryService<hm::Input>()) input->SetCursor(true, false);
-    }
-    SetObjectActive(gm->UIInteraction, false);
-    for (hm::AudioSource* source : world.FindObjectsOfType<hm::AudioSource>()) {
-        if (!KeepsPlaying(*source)) source->Pause();
-    }
-    world.GetTime().SetTimeScale(0);
+    SetPaused(true);
 }
 
 void GameManager::UnPause() {
+    if (!Instance.Get()) return;
+    SetPaused(false);
+    // A touch that began before the pause must not complete a click in the world.
+    if (PlayerController::Instance) PlayerController::ResetClickTime();
+}
+
+// Stops the clock and every sound but the music and the positional source, or starts them
+// again; frees the cursor for the menu in keyboard play.
+void GameManager::SetPaused(bool paused) {
     GameManager* gm = Instance.Get();
     if (!gm) return;
     hm::World& world = gm->GetWorld();
     if (gm->KeyboardControl()) {
-        if (auto* input = world.TryService<hm::Input>()) input->SetCursor(false, true);
+        if (auto* input = world.TryService<hm::Input>()) input->SetCursor(paused, !paused);
     }
-    SetObjectActive(gm->UIInteraction, true);
+    SetObjectActive(gm->UIInteraction, !paused);
     for (hm::AudioSource* source : world.FindObjectsOfType<hm::AudioSource>()) {
-        if (!KeepsPlaying(*source)) source->UnPause();
+        if (KeepsPlaying(*source)) continue;
+        if (paused) {
+            source->Pause();
+        } else {
+            source->UnPause();
+        }
     }
-    world.GetTime().SetTimeScale(1);
-    // A touch that began before the pause must not complete a click in the world.
-    if (PlayerController::Instance) PlayerController::ResetClickTime();
+    world.GetTime().SetTimeScale(paused ? 0 : 1);
 }
 
 void GameManager::SetLanguage(const std::string& lang) {

@@ -136,6 +136,7 @@ public:
     static void Reflect(hm::TypeBuilder<GameManager>& type);
 
 private:
+    static void SetPaused(bool paused);
     std::string Localize(const std::string& name, bool local);
     void SetHint(const std::string& text, float duration);
     hm::Routine CFadeHint(float duration);
