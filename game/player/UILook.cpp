@@ -80,10 +80,12 @@ bool UILook::Paused() const {
 }
 
 hm::Routine UILook::CEventDragTick() {
-    // The pad turns the head only in frames in which the pointer moved.
+    // The pad turns the head only in frames in which the pointer moved. The frame of the
+    // lift is cleared too: its last movement arrives before the pointer-up.
     for (;;) {
         co_await hm::Wait::EndOfFrame();
         targetPosition = {0, 0};
+        if (!isDrag) co_return;
     }
 }
 
@@ -107,8 +109,14 @@ void UILook::OnDrag(hm::PointerEventData& eventData) {
 
 void UILook::OnPointerUp(hm::PointerEventData& /*eventData*/) {
     if (Paused()) return;
+    // The clearing routine ends by itself after this frame's clear.
     isDrag = false;
-    StopRoutine(EventDragTick);
+}
+
+void UILook::OnDisable() {
+    // Its routines stop with it: nothing would clear a drag's last movement.
+    isDrag = false;
+    targetPosition = {0, 0};
 }
 
 void UILook::Update() {

@@ -38,6 +38,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDisable() override;
     void OnPointerDown(hm::PointerEventData& eventData) override;
     void OnDrag(hm::PointerEventData& eventData) override;
     void OnPointerUp(hm::PointerEventData& eventData) override;

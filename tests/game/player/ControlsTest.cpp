@@ -105,6 +105,42 @@ TEST(Controls, DraggingOnTheLookPadWhilePausedTurnsNothingAndEndsTheDrag) {
     EXPECT_NEAR(hm::DeltaAngle(yaw, p.Player().GetTransform().LocalEulerAngles().y), 0, 0.5f);
 }
 
+TEST(Controls, TheLookPadTurnsTheHeadOnlyInFramesInWhichThePointerMoved) {
+    // Each drag moves 60 px, then 40 px; in the first two cases the last movement arrives
+    // in the frame of the lift (the drag event comes before the pointer-up).
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    const ScreenPoint pad{640, 200};
+    const Case cases[] = {
+        {"a finger lifted in the frame of its last move", Touch(0.5, 1, "down", pad) +
+                                                              Touch(0.6, 1, "move", {700, 200}) +
+                                                              Touch(0.7, 1, "up", {740, 200})},
+        {"a mouse drag in touch mode released in the frame of its last move",
+         "0.5 mouse position 640 200\n0.5 mouse button left down\n"
+         "0.6 mouse position 700 200\n0.7 mouse position 740 200\n0.7 mouse button left up\n"},
+        {"a finger held still after its moves",
+         Touch(0.5, 1, "down", pad) + Touch(0.6, 1, "move", {700, 200}) +
+             Touch(0.7, 1, "move", {740, 200}) + Touch(1.6, 1, "up", {740, 200})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerApp p(Scene({Floor(), Player()}), WithScript(c.script));
+        ASSERT_TRUE(p.app.Ok()) << p.app.ErrorText();
+        auto yaw = [&] { return p.Player().GetTransform().LocalEulerAngles().y; };
+        const float before = yaw();
+        p.app.RunFor(1.0);
+        const float turned = hm::DeltaAngle(before, yaw());
+        EXPECT_GT(turned, 5) << "the drag turned the head";
+        const UILook& look = *p.Player().m_MouseLook.Get();
+        p.app.RunFor(0.5);
+        // The smoothing halves what is left each frame: nothing measurable after 0.3 s.
+        EXPECT_NEAR(look.HeadPosition().x, 0, 1e-4);
+        EXPECT_NEAR(hm::DeltaAngle(before, yaw()), turned, 0.01f) << "still turning";
+    }
+}
+
 TEST(Controls, KeyLabelsShowOnlyInKeyboardMode) {
     for (const bool keyboard : {false, true}) {
         SCOPED_TRACE(keyboard ? "keyboard" : "touch");
