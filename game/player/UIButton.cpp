@@ -57,6 +57,12 @@ void UIButton::OnPointerClick(hm::PointerEventData& /*eventData*/) {
 
 void UIButton::OnDisable() {
     SetColor(color);
+    // A hidden or disabled button never sees its pointer go up: it lets go now, or the
+    // held flag would keep every later tap out of the world.
+    if (isDown_) {
+        isDown_ = false;
+        IsDownButton = false;
+    }
 }
 
 void UIButton::Update() {

@@ -31,7 +31,7 @@ public:
     hm::Color color{1, 1, 1, 1};     // image colour at rest
 
     // True while any on-screen button is held: the last pointer event on any button
-    // decides it. Process-wide.
+    // decides it, and a held button that is disabled or hidden clears it. Process-wide.
     static inline bool IsDownButton = false;
 
     bool IsDown() const { return isDown_; }

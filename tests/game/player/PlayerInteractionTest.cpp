@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "game/player/ClickProbe.h"
 #include "game/player/PlayerScene.h"
+#include "game/player/UIButton.h"
 
 namespace game::test {
 
@@ -181,6 +182,41 @@ TEST(PlayerInteraction, TheKeyboardAndTheUseButtonClickWhatIsAimedAt) {
         EXPECT_EQ(Probe(p).clicks, 1);
         EXPECT_EQ(p.app.Log().Count("Player.Click()"), 0)
             << "a press on a HUD button is no world click";
+    }
+}
+
+TEST(PlayerInteraction, AButtonHiddenOrDisabledWhileHeldLetsGoAndLaterTapsClick) {
+    // The use button is pressed at 1.0 s; at 1.2 s it goes away while held; the finger
+    // lifts at 1.4 s, and a tap on the world follows at 2.0 s.
+    enum class Away { Hidden, Disabled };
+    for (const Away away : {Away::Hidden, Away::Disabled}) {
+        SCOPED_TRACE(away == Away::Hidden ? "hidden by looking away" : "its component disabled");
+        PlayerApp p(
+            Scene({Floor(), Player(), ProbeAt(1.5f)}),
+            WithScript(Touch(1.0, 1, "down", kActionButton) + Touch(1.4, 1, "up", kActionButton) +
+                       Touch(2.0, 1, "down", kCentre) + Touch(2.05, 1, "up", kCentre)));
+        ASSERT_TRUE(p.app.Ok()) << p.app.ErrorText();
+        UIButton& use = *p.Player().m_UIUse.Get();
+        hm::Transform& probe = p.app.Find("probe")->GetTransform();
+        p.app.RunFor(1.1);
+        ASSERT_TRUE(use.IsDown());
+        ASSERT_TRUE(UIButton::IsDownButton);
+        p.app.RunFor(0.1);
+        if (away == Away::Hidden) {
+            probe.SetPosition({0, 1.7f, 4.1f});  // beyond its reach: the crosshair shows
+        } else {
+            use.SetEnabled(false);
+        }
+        p.app.RunFor(0.3);
+        if (away == Away::Hidden) {
+            EXPECT_FALSE(Shown(p, "Player/HUD/SafeArea/Interaction/Use"));
+        }
+        EXPECT_FALSE(use.IsDown());
+        EXPECT_FALSE(UIButton::IsDownButton);
+        probe.SetPosition({0, 1.7f, 1.6f});
+        p.app.RunFor(0.8);
+        EXPECT_EQ(p.app.Log().Count("Player.Click()"), 1) << "the tap on the world counts";
+        EXPECT_EQ(Probe(p).clicks, 1);
     }
 }
 
