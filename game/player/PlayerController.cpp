@@ -178,6 +178,11 @@ void PlayerController::Start() {
         wake->Owner().SetActive(true);
         wake->Play();
     }
+    // A pad detected in an earlier scene plays on: its flag outlives the load, while the
+    // new scene's game manager starts in the mode its level gives.
+    if (IsConnectedJoystic()) {
+        if (GameManager* gm = GameManager::Instance.Get()) gm->SetKeyboardControl(true);
+    }
     if (KeyboardMode()) EnableUIButtons(false);
 }
 

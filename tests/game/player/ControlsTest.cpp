@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/data/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/core/GameManager.h"
 #include "game/core/GlobalManager.h"
 #include "game/player/PlayerScene.h"
 #include "game/player/UIButton.h"
@@ -139,6 +141,33 @@ TEST(Controls, TheLookPadTurnsTheHeadOnlyInFramesInWhichThePointerMoved) {
         EXPECT_NEAR(look.HeadPosition().x, 0, 1e-4);
         EXPECT_NEAR(hm::DeltaAngle(before, yaw()), turned, 0.01f) << "still turning";
     }
+}
+
+TEST(Controls, AConnectedGamepadPlaysOnAfterASceneLoad) {
+    // Pad A at 0.5 s switches to gamepad play; the shipped test room is loaded at 1 s, and
+    // the right stick is pushed at 2 s.
+    PlayerApp p(Scene({Manager(false), Floor(), Player()}),
+                WithScript("0.5 pad button a down\n0.6 pad button a up\n"
+                           "2.0 pad axis rightx 0.8\n2.5 pad axis rightx 0\n"));
+    ASSERT_TRUE(p.app.Ok()) << p.app.ErrorText();
+    p.app.RunFor(1.0);
+    ASSERT_TRUE(PlayerController::IsConnectedJoystic());
+    ASSERT_TRUE(GameManager::Instance->KeyboardControl());
+    const hm::Ref<PlayerController> before(PlayerController::Instance);
+
+    const auto errors =
+        p.app.GetWorld().Service<hm::SceneManager>().LoadScene("scenes/test_room.json");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    p.app.RunFor(0.5);
+    ASSERT_FALSE(before) << "the first scene's player went with its scene";
+    ASSERT_TRUE(PlayerController::Instance);
+    EXPECT_TRUE(GameManager::Instance->KeyboardControl()) << "gamepad play goes on";
+    EXPECT_FALSE(p.app.Find("Player/HUD/SafeArea/Jump")->ActiveSelf()) << "no touch HUD";
+    EXPECT_FALSE(p.app.Find("Player/HUD/SafeArea/Joystick")->GetComponent<hm::Image>()->Enabled());
+    auto yaw = [&] { return p.Player().GetTransform().LocalEulerAngles().y; };
+    const float start = yaw();
+    p.app.RunFor(1.0);
+    EXPECT_GT(hm::DeltaAngle(start, yaw()), 20) << "the right stick looks";
 }
 
 TEST(Controls, KeyLabelsShowOnlyInKeyboardMode) {
