@@ -49,7 +49,8 @@ void ObjectMovable::OnEnable() {
 
 void ObjectMovable::Click(const hm::RaycastHit& /*hit*/) {
     hm::Log::Info("ObjectMovable.Click();");
-    PlayerController::CatchAndCarry(&Owner());
+    // While another object is carried this one is not taken, and stays as it was.
+    if (!PlayerController::CatchAndCarry(&Owner())) return;
     if (m_WorkOffline) Show(m_WorkOffline);
     SetActiveIfSet(m_ActivateObject, true);
     SetActiveIfSet(m_DeActivateObject, false);

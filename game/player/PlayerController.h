@@ -165,7 +165,9 @@ public:
     void UpdateInteractionIcon(InteractionType t);
     void ActiveOn();
     void ActiveOff();
-    static void CatchAndCarry(hm::SceneObject* obj);
+    // Takes `obj` into the hands; false when it is not taken (another object is carried,
+    // or there is no player or hands point).
+    static bool CatchAndCarry(hm::SceneObject* obj);
     static hm::Transform* GetHandsPoint();
     // A press that began before now - 0.6 s can no longer complete a click.
     static void ResetClickTime();

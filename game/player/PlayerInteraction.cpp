@@ -180,11 +180,12 @@ void PlayerController::ActiveOff() {
     IsActive = false;
 }
 
-void PlayerController::CatchAndCarry(hm::SceneObject* obj) {
+bool PlayerController::CatchAndCarry(hm::SceneObject* obj) {
     PlayerController* player = Instance.Get();
-    if (!player || !obj) return;
+    if (!player || !obj) return false;
     if (hm::SceneObject* carried = player->objCarry.Get()) {
-        if (carried->ActiveInHierarchy()) return;
+        if (carried == obj) return true;
+        if (carried->ActiveInHierarchy()) return false;
         player->Detach(*carried);
         player->objCarry = nullptr;
     }
@@ -192,7 +193,7 @@ void PlayerController::CatchAndCarry(hm::SceneObject* obj) {
     if (!hands) {
         hm::Log::Warning(player->Owner().Path() +
                          ": PlayerController.m_HandsPoint is not set; nothing can be carried");
-        return;
+        return false;
     }
     if (auto* body = obj->GetComponent<hm::Rigidbody>()) body->isKinematic = true;
     hm::Transform& t = obj->GetTransform();
@@ -204,6 +205,7 @@ void PlayerController::CatchAndCarry(hm::SceneObject* obj) {
         if (player->m_CatchAndCarry) audio->PlayOneShot(player->m_CatchAndCarry);
     }
     player->UpdateInteractionIcon(InteractionType::Drop);
+    return true;
 }
 
 hm::Transform* PlayerController::GetHandsPoint() {

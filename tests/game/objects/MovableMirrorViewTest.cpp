@@ -47,7 +47,9 @@ protected:
                 {"m_ActivateObject", Ref("Stand/On")},
                 {"m_DeActivateObject", Ref("Stand/Off")}}}},
              {"children", {{{"name", "Mesh"}, {"components", {{{"type", "MeshRenderer"}}}}}}}});
-        world = std::make_unique<ObjectWorld>(hm::Json::array({Stand(stand)}));
+        // The player takes it into the hands: without one, a click takes nothing.
+        world =
+            std::make_unique<ObjectWorld>(hm::Json::array({Stand(stand), ObjectWorld::Player()}));
         ASSERT_TRUE(world->app.Ok()) << world->app.ErrorText();
         renderer = world->Get<hm::MeshRenderer>("Stand/Box/Mesh");
         renderer->SetSharedMaterial(materials.own);
@@ -282,7 +284,9 @@ protected:
                             {"m_IsDialog", dialog},
                             {"m_ActivateObject", Ref("Stand/On")},
                             {"m_DeActivateObject", Ref("Stand/Off")}}}}});
-        world = std::make_unique<ObjectWorld>(hm::Json::array({Stand(stand)}));
+        // The player takes it into the hands: without one, a click takes nothing.
+        world =
+            std::make_unique<ObjectWorld>(hm::Json::array({Stand(stand), ObjectWorld::Player()}));
         ASSERT_TRUE(world->app.Ok()) << world->app.ErrorText();
         renderer = world->Get<hm::MeshRenderer>("Stand/Note");
         renderer->SetSharedMaterial(materials.own);

@@ -5,7 +5,9 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "game/objects/ObjectMovable.h"
 #include "game/player/ClickProbe.h"
 #include "game/player/PlayerScene.h"
 #include "game/player/UIButton.h"
@@ -255,6 +257,62 @@ TEST(PlayerInteraction, CarryingHoldsOneObjectAndTheDropButtonThrowsItForward) {
     p.app.RunFor(0.3);
     // An impulse of 1 on 1 kg: about 1 m/s forward (+z) while it falls.
     EXPECT_GT(a->GetTransform().Position().z, heldZ + 0.15f);
+}
+
+// A movable box 0.4 m wide with its own and its carried material and a switched object.
+hm::Json Movable(const char* name, hm::Vec3 at, bool body) {
+    hm::Json components = hm::Json::array(
+        {{{"type", "BoxCollider"}, {"size", {0.4, 0.4, 0.4}}},
+         {{"type", "MeshRenderer"}, {"mesh", "cube"}, {"material", {{"asset", "materials/crate"}}}},
+         {{"type", "ObjectMovable"},
+          {"m_WorkOffline", {{"asset", "materials/crate_held"}}},
+          {"m_ActivateObject", {{"object", std::string("Lamps/") + name}}}}});
+    if (body) components.push_back({{"type", "Rigidbody"}, {"mass", 1}});
+    return {{"name", name}, {"position", {at.x, at.y, at.z}}, {"components", components}};
+}
+
+// The objects the movables switch on when taken, Lamps/A and Lamps/B.
+hm::Json Lamps() {
+    return {{"name", "Lamps"},
+            {"children", hm::Json::array({{{"name", "A"}, {"active", false}},
+                                          {{"name", "B"}, {"active", false}}})}};
+}
+
+TEST(PlayerInteraction, TappingASecondMovableWhileCarryingLeavesBothWhereTheyWere) {
+    // A is taken into the hands; B hangs in the air 1.5 m ahead, at the eyes, and is tapped
+    // at 1.0 s.
+    PlayerApp p(Scene({Floor(), Player(), Movable("A", {2, 0.2f, 2}, true),
+                       Movable("B", {0, 1.7f, 1.7f}, false), Lamps()}),
+                WithScript(Touch(1.0, 1, "down", kCentre) + Touch(1.05, 1, "up", kCentre)));
+    ASSERT_TRUE(p.app.Ok()) << p.app.ErrorText();
+    p.app.RunFor(0.5);
+    auto* a = p.app.Get<ObjectMovable>("A");
+    auto* b = p.app.Get<ObjectMovable>("B");
+    const hm::Material* bMaterial = p.app.Get<hm::MeshRenderer>("B")->SharedMaterial().get();
+    const hm::Vec3 bAt = b->GetTransform().Position();
+    a->Click(hm::RaycastHit{});
+    ASSERT_EQ(p.Player().objCarry.Get(), &a->Owner());
+    p.app.RunFor(1.0);
+    EXPECT_EQ(p.app.Log().Count("ObjectMovable.Click();"), 2) << "the tap reached B";
+
+    EXPECT_EQ(p.Player().objCarry.Get(), &a->Owner()) << "A is still carried";
+    EXPECT_EQ(a->GetTransform().Parent(), PlayerController::GetHandsPoint());
+    EXPECT_EQ(a->GetIconType(), InteractionType::Drop);
+    EXPECT_TRUE(p.app.Find("Lamps/A")->ActiveSelf());
+    EXPECT_EQ(b->GetTransform().Parent(), nullptr) << "B is not taken";
+    EXPECT_EQ(b->GetTransform().Position(), bAt);
+    EXPECT_TRUE(b->Enabled()) << "B still answers the use buttons";
+    EXPECT_EQ(b->GetIconType(), InteractionType::Move);
+    EXPECT_EQ(p.app.Get<hm::MeshRenderer>("B")->SharedMaterial().get(), bMaterial);
+    EXPECT_FALSE(p.app.Find("Lamps/B")->ActiveSelf());
+
+    // Once A is down, B can be taken.
+    p.Player().m_UIDrop->SetIsClick(true);
+    p.app.RunFor(0.1);
+    b->Click(hm::RaycastHit{});
+    EXPECT_EQ(p.Player().objCarry.Get(), &b->Owner());
+    EXPECT_FALSE(b->Enabled());
+    EXPECT_TRUE(p.app.Find("Lamps/B")->ActiveSelf());
 }
 
 }  // namespace
