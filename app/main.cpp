@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/platform/AppConfig.h"
+#include "engine/host/AppConfig.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/CommandLine.h"
 
 int main(int argc, char** argv) {
     hm::AppConfig config;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/AppConfig.h"
+#include "engine/host/AppConfig.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

@@ -4,7 +4,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
-#include "engine/platform/SystemInstaller.h"
+#include "engine/host/SystemInstaller.h"
 #include "engine/scene/World.h"
 
 namespace hm {

@@ -5,8 +5,8 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AppConfig.h"
-#include "engine/platform/SystemInstaller.h"
+#include "engine/host/AppConfig.h"
+#include "engine/host/SystemInstaller.h"
 #include "engine/scene/World.h"
 
 namespace hm {

@@ -1,7 +1,7 @@
 // Every world of the application gets its physics, first among the subsystems.
 #include "engine/data/ProjectSettings.h"
+#include "engine/host/SystemInstaller.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/SystemInstaller.h"
 
 namespace hm {
 namespace {

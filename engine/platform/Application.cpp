@@ -9,7 +9,7 @@
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/StateDump.h"
-#include "engine/platform/SystemInstaller.h"
+#include "engine/host/SystemInstaller.h"
 
 namespace hm {
 

@@ -7,11 +7,11 @@
 #include "engine/data/Prefs.h"
 #include "engine/data/ProjectSettings.h"
 #include "engine/data/Resources.h"
+#include "engine/host/AppConfig.h"
+#include "engine/host/Platform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "engine/platform/AppConfig.h"
 #include "engine/platform/FrameStats.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/World.h"
 
 namespace hm {

@@ -1,7 +1,7 @@
+#include "engine/platform/CommandLine.h"
+
 #include <charconv>
 #include <cstdlib>
-
-#include "engine/platform/AppConfig.h"
 
 namespace hm {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-#include "engine/platform/AppConfig.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/SystemInstaller.h"
+#include "engine/host/AppConfig.h"
+#include "engine/host/Platform.h"
+#include "engine/host/SystemInstaller.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/World.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/AppConfig.h"
+#include "engine/host/AppConfig.h"
 
 namespace hm {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/Platform.h"
 #include "engine/platform/DeviceServices.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/SdlInputDevices.h"
 #include "engine/render/GlSurface.h"
 
@@ -59,7 +59,7 @@ private:
     std::vector<_SDL_GameController*> pads_;
     uint64_t lastCounter_ = 0;
     uint64_t beat_ = 0;  // when the last frame was due, in counter ticks; 0 before the first
-    double clock_ = 0;  // unscaled seconds, as the world counts them
+    double clock_ = 0;   // unscaled seconds, as the world counts them
     bool focusChanged_ = false;
     bool paused_ = false;
     bool cursorVisible_ = true;

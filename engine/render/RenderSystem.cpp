@@ -5,9 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-#include "engine/platform/AppConfig.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/SystemInstaller.h"
+#include "engine/host/AppConfig.h"
+#include "engine/host/Platform.h"
+#include "engine/host/SystemInstaller.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/GlSurface.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/host/Platform.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"

@@ -4,9 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-#include "engine/platform/AppConfig.h"
+#include "engine/host/AppConfig.h"
+#include "engine/host/Platform.h"
 #include "engine/platform/DeviceServices.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/World.h"
 #include "support/engine/TestApp.h"
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/platform/AppConfig.h"
+#include "engine/host/AppConfig.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/ImageFile.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/host/Platform.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

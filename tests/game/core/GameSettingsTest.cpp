@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Json.h"
-#include "engine/platform/Platform.h"
+#include "engine/host/Platform.h"
 #include "game/core/GameManager.h"
 #include "support/engine/TestApp.h"
 #include "tests/game/core/GameCoreScene.h"

@@ -12,7 +12,8 @@ struct ScreenshotRequest {
     std::filesystem::path file;
 };
 
-// What the command line asked for.
+// How the application runs: what the command line asked for. Subsystems read it through
+// their installer's context.
 struct AppConfig {
     std::filesystem::path dataDir;  // the game's data folder
     std::string scenePath;          // relative to dataDir
@@ -32,9 +33,5 @@ struct AppConfig {
     std::optional<std::filesystem::path> frameStats;
     std::vector<ScreenshotRequest> screenshots;
 };
-
-// Parses the arguments. Returns false with a message for a usage error.
-bool ParseCommandLine(int argc, const char* const* argv, AppConfig& config, std::string& error);
-std::string UsageText();
 
 }  // namespace hm

@@ -1,9 +1,7 @@
-#include "engine/platform/SystemInstaller.h"
+#include "engine/host/SystemInstaller.h"
 
 #include <algorithm>
 #include <vector>
-
-#include "engine/platform/Platform.h"
 
 namespace hm {
 namespace {
@@ -19,11 +17,6 @@ std::vector<Entry>& Installers() {
     return installers;
 }
 
-PlatformFactory& WindowFactory() {
-    static PlatformFactory factory;
-    return factory;
-}
-
 }  // namespace
 
 bool RegisterSystemInstaller(int order, std::string name, SystemInstaller installer) {
@@ -37,13 +30,6 @@ void RunSystemInstallers(AppContext& context) {
         return a.order != b.order ? a.order < b.order : a.name < b.name;
     });
     for (const Entry& e : sorted) e.installer(context);
-}
-
-void RegisterWindowPlatform(PlatformFactory factory) {
-    WindowFactory() = std::move(factory);
-}
-PlatformFactory WindowPlatformFactory() {
-    return WindowFactory();
 }
 
 }  // namespace hm
