@@ -24,8 +24,8 @@ void WriteType(std::ostringstream& out, const TypeInfo& t) {
         out << "| field | type | meaning |\n|---|---|---|\n";
         for (const FieldInfo& f : t.fields) {
             if (f.designer)
-                out << "| `" << f.name << "` | " << Cell(f.typeName) << " | " << Cell(f.description)
-                    << " |\n";
+                out << "| `" << f.name << "` | " << Cell(f.typeName)
+                    << (f.required ? ", required" : "") << " | " << Cell(f.description) << " |\n";
         }
         out << "\n";
     }
@@ -42,8 +42,10 @@ void WriteType(std::ostringstream& out, const TypeInfo& t) {
     if (!t.operations.empty()) {
         out << "| operation | argument | effect |\n|---|---|---|\n";
         for (const OperationInfo& op : t.operations) {
-            out << "| `" << op.name << "` | " << (op.argType.empty() ? "none" : Cell(op.argType))
-                << " | " << Cell(op.description) << " |\n";
+            const std::string arg = op.argType.empty() ? "none"
+                                    : op.argOptional   ? "none or " + Cell(op.argType)
+                                                       : Cell(op.argType);
+            out << "| `" << op.name << "` | " << arg << " | " << Cell(op.description) << " |\n";
         }
         out << "\n";
     }

@@ -52,6 +52,11 @@ public:
     TypeBuilder& State(std::string name, M C::*member, std::string description = {}) {
         return AddField<M, C>(std::move(name), member, std::move(description), false);
     }
+    // Marks the field registered last as one the level must set.
+    TypeBuilder& Required() {
+        if (!info_.fields.empty()) info_.fields.back().required = true;
+        return *this;
+    }
     // A value computed by `getter(const T&)`, written to the dump only.
     template <class Getter>
     TypeBuilder& Property(std::string name, Getter getter, std::string description = {}) {
@@ -101,6 +106,7 @@ private:
         f.typeName = FieldCodec<M>::TypeName();
         f.description = std::move(description);
         f.designer = designer;
+        f.valueType = std::type_index(typeid(M));
         f.read = [member](void* self, const Json& v, LoadContext& ctx) {
             C& obj = *static_cast<T*>(self);
             M value = obj.*member;
@@ -143,6 +149,22 @@ private:
                 return OperationInfo::BoundCall(
                     [call, value](void* self) { call(*static_cast<T*>(self), value); });
             };
+        }
+        // The same name with and without an argument: one entry that binds by the data.
+        for (OperationInfo& other : info_.operations) {
+            if (other.name != op.name || other.argType.empty() == op.argType.empty()) continue;
+            const bool otherTakesNone = other.argType.empty();
+            auto none = otherTakesNone ? other.bind : op.bind;
+            auto one = otherTakesNone ? op.bind : other.bind;
+            if (otherTakesNone) other.argType = op.argType;
+            other.argOptional = true;
+            const std::string& noneText = otherTakesNone ? other.description : op.description;
+            const std::string& oneText = otherTakesNone ? op.description : other.description;
+            other.description = "Without an argument: " + noneText + ". With one: " + oneText;
+            other.bind = [none, one](const Json* arg, LoadContext& ctx) {
+                return (arg && !arg->is_null()) ? one(arg, ctx) : none(nullptr, ctx);
+            };
+            return *this;
         }
         info_.operations.push_back(std::move(op));
         return *this;

@@ -23,6 +23,9 @@ struct FieldInfo {
     std::string typeName;     // for messages and the reference, e.g. "float", "ref Text"
     std::string description;  // one sentence, with the unit where it matters
     bool designer = true;
+    // The level needs it set: a check over the shipped scenes holds them to it.
+    bool required = false;
+    std::type_index valueType{typeid(void)};  // the C++ type of the member
     std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
     std::function<Json(const void* self)> write;
 };
@@ -33,6 +36,9 @@ struct OperationInfo {
     using BoundCall = std::function<void(void* self)>;
     std::string name;
     std::string argType;  // empty when it takes no argument
+    // Registered both with an argument and without: an entry without one binds the
+    // no-argument form (argType names the argument of the other).
+    bool argOptional = false;
     std::string description;
     // Returns an empty function (after reporting to ctx) when the argument does not fit.
     std::function<BoundCall(const Json* arg, LoadContext& ctx)> bind;

@@ -10,9 +10,8 @@ HM_REGISTER_TYPE(Light)
 
 void Light::Reflect(TypeBuilder<Light>& type) {
     type.Describe("A dynamic light.");
-    // In a scene file the key "type" names the component, so data writes "lightType".
-    type.Field("type", &Light::type, "point, spot or directional");
-    type.Field("lightType", &Light::type, "point, spot or directional (the name scene files use)");
+    // Not "type": in a scene file that key names the component.
+    type.Field("lightType", &Light::type, "point, spot or directional");
     type.Field("color", &Light::color, "Colour of the light");
     type.Field("intensity", &Light::intensity, "Brightness, multiplies the colour");
     type.Field("range", &Light::range, "Reach of point and spot lights, metres");

@@ -190,14 +190,23 @@ void World::OnComponentAttached(Component& c) {
 }
 
 void World::RunPendingStarts() {
-    // Starts may enable further components; they start in the same pass.
-    for (size_t i = 0; i < startQueue_.size(); ++i) {
-        Component* c = startQueue_[i].Get();
-        if (!c || c->started_ || !c->live_) continue;
-        c->started_ = true;
-        c->Start();
+    // Starts run in execution order, whatever the order of the file; equal orders keep the
+    // order in which the components were enabled. Starts may enable further components:
+    // those start in the same pass, after the ones already waiting.
+    auto order = [](const Ref<Component>& r) { return r ? r.Get()->ExecutionOrder() : 0; };
+    std::vector<Ref<Component>> batch;
+    while (!startQueue_.empty()) {
+        batch.swap(startQueue_);
+        std::stable_sort(batch.begin(), batch.end(),
+                         [&](const auto& a, const auto& b) { return order(a) < order(b); });
+        for (const Ref<Component>& ref : batch) {
+            Component* c = ref.Get();
+            if (!c || c->started_ || !c->live_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+        batch.clear();
     }
-    startQueue_.clear();
 }
 
 void World::Destroy(SceneObject* object) {

@@ -15,10 +15,8 @@ void Image::Reflect(TypeBuilder<Image>& type) {
     type.Describe("A sprite or a plain colour filling its rectangle.");
     type.Base<Graphic>();
     type.Field("sprite", &Image::sprite, "The sprite; none draws plain colour");
-    // In a scene entry the key "type" names the component, so data writes imageType; the
-    // dump also shows the field under its own name.
+    // Not "type": in a scene entry that key names the component.
     type.Field("imageType", &Image::type, "\"simple\", \"sliced\" or \"filled\"");
-    type.State("type", &Image::type, "The same as imageType");
     type.Field("fillMethod", &Image::fillMethod, "\"horizontal\", \"vertical\" or \"radial360\"");
     type.Field("fillOrigin", &Image::fillOrigin,
                "Where the fill starts: 0 left/bottom, 1 right/top; radial 0 bottom, 1 right, 2 "

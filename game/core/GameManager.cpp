@@ -73,7 +73,8 @@ void GameManager::Reflect(hm::TypeBuilder<GameManager>& type) {
                "New-task line; its object's Animation plays when a task is announced");
     type.Field("m_UIScore", &GameManager::m_UIScore, "Score counter");
     type.Field("m_UIPart_Transformer", &GameManager::m_UIPart_Transformer, "Parts counter");
-    type.Field("m_MouseLook", &GameManager::m_MouseLook, "Look pad; receives the sensitivity");
+    type.Field("m_MouseLook", &GameManager::m_MouseLook, "Look pad; receives the sensitivity")
+        .Required();
     type.Field("UIInteraction", &GameManager::UIInteraction,
                "Interaction buttons; hidden while paused");
     type.Field("m_UIResume", &GameManager::m_UIResume, "Menu entry: resume");
@@ -143,8 +144,12 @@ void GameManager::Reflect(hm::TypeBuilder<GameManager>& type) {
     type.Operation("MenuPause", &GameManager::MenuPause);
     type.Operation("MenuUnPause", &GameManager::MenuUnPause);
     type.Operation("UpdateScore", &GameManager::UpdateScore);
+    type.OperationFn(
+        "SetVisibleMarks", [](GameManager&) { SetVisibleMarks(); },
+        "shows the task marks for m_DurationVisibleMarks s, unless shown");
     type.Operation("SetVisibleMarks",
-                   static_cast<void (GameManager::*)(bool)>(&GameManager::SetVisibleMarks));
+                   static_cast<void (GameManager::*)(bool)>(&GameManager::SetVisibleMarks),
+                   "shows or hides the task marks, with no timer");
     type.Operation("EnableUIButtons", &GameManager::EnableUIButtons);
     type.OperationFn<std::string>(
         "ShowTaskText", [](GameManager&, const std::string& name) { ShowTaskText(name); },

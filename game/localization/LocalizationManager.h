@@ -13,6 +13,10 @@ namespace game {
 // Resources/Localization/<code> and answers texts by key.
 class LocalizationManager : public hm::Component {
 public:
+    // Its table loads before anything starts that shows a text or sets the language (the
+    // game manager), wherever the scene file lists it.
+    static constexpr int kExecutionOrder = -200;
+
     // The first live instance; a destroyed one of an earlier scene reads as none.
     static hm::Ref<LocalizationManager> Instance;
 

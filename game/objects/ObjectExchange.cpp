@@ -10,8 +10,8 @@ HM_REGISTER_TYPE(ObjectExchange)
 
 void ObjectExchange::Reflect(hm::TypeBuilder<ObjectExchange>& type) {
     type.Describe("A trader that turns every unit of one item into another for score points.");
-    type.Field("m_From", &ObjectExchange::m_From, "The item given away");
-    type.Field("m_To", &ObjectExchange::m_To, "The item received in its place");
+    type.Field("m_From", &ObjectExchange::m_From, "The item given away").Required();
+    type.Field("m_To", &ObjectExchange::m_To, "The item received in its place").Required();
     type.Field("m_Price", &ObjectExchange::m_Price, "Score points per exchange");
     type.Field("m_Icon", &ObjectExchange::m_Icon, "Icon shown while aimed at");
     type.Field("m_MessageNoCash", &ObjectExchange::m_MessageNoCash,

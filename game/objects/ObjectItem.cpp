@@ -16,7 +16,7 @@ HM_REGISTER_TYPE(ObjectItem)
 
 void ObjectItem::Reflect(hm::TypeBuilder<ObjectItem>& type) {
     type.Describe("An item in the world; a click puts it into the inventory.");
-    type.Field("m_Item", &ObjectItem::m_Item, "The item given");
+    type.Field("m_Item", &ObjectItem::m_Item, "The item given").Required();
     type.Field("m_Count", &ObjectItem::m_Count, "How many times the item is added, 1 to 1000");
     type.Field("m_GetItemText", &ObjectItem::m_GetItemText,
                "Language key of the pick-up hint; empty shows none");

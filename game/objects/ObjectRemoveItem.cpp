@@ -13,7 +13,7 @@ HM_REGISTER_TYPE(ObjectRemoveItem)
 
 void ObjectRemoveItem::Reflect(hm::TypeBuilder<ObjectRemoveItem>& type) {
     type.Describe("A place that takes units of an item from the inventory.");
-    type.Field("m_Item", &ObjectRemoveItem::m_Item, "The item taken");
+    type.Field("m_Item", &ObjectRemoveItem::m_Item, "The item taken").Required();
     type.Field("m_NotHaveItemText", &ObjectRemoveItem::m_NotHaveItemText,
                "Language key of the hint when none is carried; empty shows none");
     type.Field("m_UsedItemText", &ObjectRemoveItem::m_UsedItemText,

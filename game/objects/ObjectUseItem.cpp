@@ -13,7 +13,7 @@ HM_REGISTER_TYPE(ObjectUseItem)
 
 void ObjectUseItem::Reflect(hm::TypeBuilder<ObjectUseItem>& type) {
     type.Describe("A place where a carried item is used without being consumed.");
-    type.Field("m_Item", &ObjectUseItem::m_Item, "The item that must be carried");
+    type.Field("m_Item", &ObjectUseItem::m_Item, "The item that must be carried").Required();
     type.Field("m_NotHaveItemText", &ObjectUseItem::m_NotHaveItemText,
                "Language key of the hint when the item is missing; empty shows none");
     type.Field("m_UsedItemText", &ObjectUseItem::m_UsedItemText,

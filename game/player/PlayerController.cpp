@@ -64,9 +64,9 @@ void PlayerController::Reflect(hm::TypeBuilder<PlayerController>& type) {
     type.Field("m_HandsPoint", &P::m_HandsPoint, "Where carried objects are held");
     type.Field("m_Shield", &P::m_Shield, "The protective shield object");
     type.Field("m_FogSphere", &P::m_FogSphere, "Fog around the player, clip \"FogAnimation\"");
-    type.Field("m_FirstAid", &P::m_FirstAid, "First-aid kit item");
-    type.Field("m_ShieldItem", &P::m_ShieldItem, "Shield item");
-    type.Field("m_SteroidsItem", &P::m_SteroidsItem, "Steroid item: endless breath");
+    type.Field("m_FirstAid", &P::m_FirstAid, "First-aid kit item").Required();
+    type.Field("m_ShieldItem", &P::m_ShieldItem, "Shield item").Required();
+    type.Field("m_SteroidsItem", &P::m_SteroidsItem, "Steroid item: endless breath").Required();
     type.Field("m_FootstepFloorSounds", &P::m_FootstepFloorSounds, "Footsteps off terrain");
     type.Field("m_FootstepTerrainSounds", &P::m_FootstepTerrainSounds, "Footsteps on terrain");
     type.Field("m_PainSounds", &P::m_PainSounds, "Pain cries");

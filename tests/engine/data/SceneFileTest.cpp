@@ -225,5 +225,17 @@ TEST(SceneFileCheck, CheckingADocumentRunsNothingAndLeavesNothing) {
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
+// A component entry's own keys name the component and switch it: a field of the same
+// name could never be set from a scene file, only shown in the dump under a clashing key.
+TEST(SceneFileCheck, NoComponentHasAFieldNamedLikeAnEntrysOwnKey) {
+    for (const TypeInfo* type : TypeRegistry::Get().All()) {
+        if (!type->isComponent) continue;
+        for (const char* key : {"type", "enabled"}) {
+            EXPECT_EQ(type->FindField(key), nullptr)
+                << type->name << " has a field '" << key << "'";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hm

@@ -177,6 +177,7 @@ class Ordered : public Component {
 public:
     static constexpr int kExecutionOrder = -10;
     test::Journal* journal = nullptr;
+    void Start() override { journal->Add("Start early"); }
     void Update() override { journal->Add("Update early"); }
 };
 
@@ -187,6 +188,29 @@ TEST(Lifecycle, ExecutionOrderRunsEarlierClassesFirst) {
     world.CreateObject("Early")->AddComponent<Ordered>()->journal = &j;
     world.Frame(kFrame);
     EXPECT_EQ(j.With("Update"), (Lines{"Update early", "Update Late"}));
+}
+
+// Start too: a class that others rely on at their start (a language table) starts first
+// whatever the order of creation; equal orders keep theirs, and a component enabled by a
+// Start starts in the same pass.
+TEST(Lifecycle, ExecutionOrderRunsEarlierStartsFirstInEitherOrderOfCreation) {
+    for (const bool earlyFirst : {false, true}) {
+        World world;
+        Journal j;
+        auto addEarly = [&] { world.CreateObject("Early")->AddComponent<Ordered>()->journal = &j; };
+        if (earlyFirst) addEarly();
+        Probe* late = AddProbe(*world.CreateObject("Late"), j);
+        SceneObject* woken = world.CreateObject("Woken");
+        woken->SetActive(false);
+        AddProbe(*woken, j);
+        late->onStart = [woken](Probe&) { woken->SetActive(true); };
+        AddProbe(*world.CreateObject("Late2"), j);
+        if (!earlyFirst) addEarly();
+        world.Frame(kFrame);
+        EXPECT_EQ(j.With("Start"),
+                  (Lines{"Start early", "Start Late", "Start Late2", "Start Woken"}))
+            << (earlyFirst ? "created first" : "created last");
+    }
 }
 
 TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {

@@ -9,6 +9,7 @@
 #include "engine/host/Platform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
@@ -475,6 +476,38 @@ TEST(GameManager, TaskMarksShowForTheirDurationAndASecondRequestIsRefused) {
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, false}));
     RunToScaledTime(app, start + 9);
     EXPECT_TRUE(GameManager::IsAvailableMarks()) << "no second timer was running";
+}
+
+// Both forms bind from event lists: without an argument the marks show for their duration
+// (the form a level's trigger calls), with one they show or hide and stay so.
+TEST(GameManager, TaskMarksBindFromEventListsInTheTimedAndTheUntimedForm) {
+    struct Case {
+        const char* name;
+        hm::Json call;
+        bool upAfterTheDuration;
+    };
+    const hm::Json timed{
+        {"object", "Game"}, {"component", "GameManager"}, {"call", "SetVisibleMarks"}};
+    hm::Json untimed = timed;
+    untimed["arg"] = true;
+    for (const Case& c : {Case{"timed", timed, false}, Case{"untimed", untimed, true}}) {
+        hm::Json tasks{{"name", "Tasks"}, {"children", {Pointer("Tasks", "Cellar")}}};
+        hm::Json button{
+            {"name", "ShowMarks"},
+            {"components", {{{"type", "Image"}}, {{"type", "Button"}, {"onClick", {c.call}}}}}};
+        TestApp app(
+            GameCoreScene({{"m_DurationVisibleMarks", 5}, {"m_Tasks", {{"object", "Tasks"}}}},
+                          hm::Json::array({tasks, button})));
+        ASSERT_TRUE(app.Ok()) << c.name << ": " << app.ErrorText();
+        app.Frame();
+        app.Get<hm::Button>("ShowMarks")->Click();
+        const float start = ScaledNow(app);
+        EXPECT_TRUE(app.Find("Tasks/Cellar/Mark")->ActiveSelf()) << c.name;
+        RunToScaledTime(app, start + 5.1);
+        EXPECT_EQ(app.Find("Tasks/Cellar/Mark")->ActiveSelf(), c.upAfterTheDuration) << c.name;
+        EXPECT_EQ(GameManager::IsAvailableMarks(), !c.upAfterTheDuration) << c.name;
+        GameManager::Instance->SetVisibleMarks(false);
+    }
 }
 
 TEST(GameManager, DisableAllTasksDeactivatesTheRedMarkerAndEveryActivePointer) {

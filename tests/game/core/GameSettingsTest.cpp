@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Json.h"
 #include "engine/host/Platform.h"
 #include "game/core/GameManager.h"
+#include "game/localization/LocalizationManager.h"
 #include "support/engine/TestApp.h"
 #include "tests/game/core/GameCoreScene.h"
 
@@ -92,6 +95,32 @@ TEST(GameSettings, LanguageOfTheRecordReachesTheTable) {
     app.Frame();
     EXPECT_EQ(LocalizationManager::Instance->language, "zz");
     EXPECT_TRUE(app.Log().Contains("Cannot load file! Resources/Localization/zz"));
+}
+
+// A stored language without a table: the English table, loaded before the game manager
+// starts, stays in use, whether the scene lists the manager before or after the table.
+TEST(GameSettings, LanguageTableLoadsBeforeTheManagerStartsInEitherOrderOfTheFile) {
+    for (const bool managerFirst : {false, true}) {
+        GameManager::GameSettings = SGameSettings{};
+        hm::Json scene = GameCoreScene();
+        hm::Json& components = scene["objects"][0]["components"];
+        ASSERT_EQ(components[0]["type"], "LocalizationManager");
+        if (managerFirst) std::swap(components[0], components[1]);
+        TestApp app(scene);
+        ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        app.GetPrefs().SetString("GameSettings", R"({"lang":"zz"})");
+        app.Frame();
+        const char* order = managerFirst ? "manager listed first" : "table listed first";
+        LocalizationManager* lm = LocalizationManager::Instance.Get();
+        ASSERT_TRUE(lm) << order;
+        EXPECT_EQ(lm->language, "zz") << order;
+        EXPECT_EQ(lm->GetLocalizedValue("menu_exit"), "Quit") << order;
+        const Lines& log = app.Log().Lines();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+            return line.starts_with("Data loaded, file: Resources/Localization/en,");
+        })) << order;
+    }
+    GameManager::GameSettings = SGameSettings{};
 }
 
 TEST(GameSettings, SaveSettingsWritesTheRecordAndTheFile) {
