@@ -9,7 +9,6 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
     type.Base<Collider>();
     type.Field("center", &BoxCollider::center, "Middle of the box in local space, metres.");
     type.Field("size", &BoxCollider::size, "Full edge lengths in local space, metres.");
-    type.Field("isTrigger", &BoxCollider::isTrigger, "Reports overlaps instead of blocking.");
 }
 
 ColliderShape BoxCollider::Shape() const {

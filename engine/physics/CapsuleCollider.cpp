@@ -11,7 +11,6 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
     type.Field("radius", &CapsuleCollider::radius, "Radius before scaling, metres.");
     type.Field("height", &CapsuleCollider::height, "Full length with both caps, metres.");
     type.Field("direction", &CapsuleCollider::direction, "Axis: 0 x, 1 y, 2 z.");
-    type.Field("isTrigger", &CapsuleCollider::isTrigger, "Reports overlaps instead of blocking.");
 }
 
 ColliderShape CapsuleCollider::Shape() const {

@@ -11,15 +11,15 @@ namespace hm {
 // trigger volumes see it as a collider while `detectCollisions` is on.
 class CharacterController final : public Collider {
 public:
-    Vec3 center{0, 0, 0};  // middle of the capsule in local space, metres
-    float radius = 0.5f;   // metres, scaled by the larger horizontal scale
-    float height = 2.0f;   // full height with both caps, metres, scaled by the y scale
+    ColliderField<Vec3> center{this, Vec3(0, 0, 0)};  // middle of the capsule, local, metres
+    ColliderField<float> radius{this, 0.5f};  // metres, scaled by the larger horizontal scale
+    ColliderField<float> height{this, 2.0f};  // full height with both caps, metres, y-scaled
     float stepOffset = 0.3f;
     float slopeLimit = 45;    // degrees; steeper ground is slid down, not stood on
     float skinWidth = 0.08f;  // gap kept to what the capsule touches, metres
     // Off: the capsule leaves the world (rays, triggers and other controllers pass through
     // it); its own Move still collides.
-    bool detectCollisions = true;
+    ColliderField<bool> detectCollisions{this, true};
 
     // Moves by `motion` (metres, world space) as far as the world allows; returns where
     // it touched. Does nothing on a disabled or inactive controller.

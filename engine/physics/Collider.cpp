@@ -11,6 +11,12 @@ HM_REGISTER_TYPE(Collider)
 
 void Collider::Reflect(TypeBuilder<Collider>& type) {
     type.Describe("Any collider: box, sphere, capsule, mesh or the capsule controller.");
+    type.Field("isTrigger", &Collider::isTrigger,
+               "Reports overlaps instead of blocking (the capsule controller never is one).");
+}
+
+void NoteColliderFieldSet(Collider* collider) {
+    if (collider && collider->world_) collider->world_->scene_->NoteFieldsSet(*collider);
 }
 
 Collider::~Collider() {

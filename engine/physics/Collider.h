@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/data/TypeBuilder.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/ColliderField.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/scene/Component.h"
 
@@ -21,7 +22,8 @@ public:
     ~Collider() override;
 
     // A trigger volume reports overlaps (OnTriggerEnter/Stay/Exit) and stops nothing.
-    bool isTrigger = false;
+    // Setting a collider's fields counts at the next physics step.
+    ColliderField<bool> isTrigger{this, false};
 
     // The body this collider moves with, or null for static geometry.
     Rigidbody* AttachedRigidbody() const;
@@ -30,6 +32,9 @@ public:
     // The shape in local space, before scaling.
     virtual ColliderShape Shape() const = 0;
     virtual bool IsController() const { return false; }
+    // Whether the physics compares this collider's shape at every step rather than only
+    // after one of its fields was set: for shapes that can change behind the fields' back.
+    virtual bool ComparedEachStep() const { return false; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -39,6 +44,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend class BulletScene;
+    friend void NoteColliderFieldSet(Collider* collider);
     PhysicsWorld* world_ = nullptr;  // set while registered
     PhysicsEntry* entry_ = nullptr;
 };

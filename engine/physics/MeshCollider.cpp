@@ -14,7 +14,6 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& type) {
     type.Field("mesh", &MeshCollider::mesh,
                "Primitive name (cube, plane, quad, sphere, cylinder, capsule) or a mesh asset, "
                "{\"asset\": \"models/x\"}.");
-    type.Field("isTrigger", &MeshCollider::isTrigger, "Reports overlaps instead of blocking.");
 }
 
 ColliderShape MeshCollider::Shape() const {

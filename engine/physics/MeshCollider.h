@@ -14,6 +14,8 @@ public:
     MeshSource mesh;
 
     ColliderShape Shape() const override;
+    // A mesh asset may be filled in again by code, and `mesh` is set member by member.
+    bool ComparedEachStep() const override { return true; }
     static void Reflect(TypeBuilder<MeshCollider>& type);
 };
 

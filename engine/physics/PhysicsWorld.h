@@ -69,6 +69,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class CharacterController;
+    friend void NoteColliderFieldSet(Collider* collider);
 
     std::unique_ptr<BulletScene> scene_;
 };

@@ -9,7 +9,6 @@ void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type) {
     type.Base<Collider>();
     type.Field("center", &SphereCollider::center, "Middle of the sphere in local space, metres.");
     type.Field("radius", &SphereCollider::radius, "Radius before scaling, metres.");
-    type.Field("isTrigger", &SphereCollider::isTrigger, "Reports overlaps instead of blocking.");
 }
 
 ColliderShape SphereCollider::Shape() const {

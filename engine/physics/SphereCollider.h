@@ -5,8 +5,8 @@ namespace hm {
 
 class SphereCollider final : public Collider {
 public:
-    Vec3 center{0, 0, 0};
-    float radius = 0.5f;
+    ColliderField<Vec3> center{this, Vec3(0, 0, 0)};
+    ColliderField<float> radius{this, 0.5f};
 
     ColliderShape Shape() const override;
     static void Reflect(TypeBuilder<SphereCollider>& type);

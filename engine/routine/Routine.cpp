@@ -44,7 +44,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) const noexcept {
     if (!task) return;
     task->current = h;
     task->wait = kind;
-    task->predicate = predicate;
+    task->predicate = std::move(predicate);
     switch (kind) {
         case WaitKind::Seconds:
             task->wakeAt = task->scheduler->ScaledNow() + amount;

@@ -77,7 +77,8 @@ struct RoutineHandle {
 struct WaitAwaiter {
     WaitKind kind = WaitKind::None;
     double amount = 0;
-    std::function<bool()> predicate;
+    // Handed to the task when awaited (the awaiter is a temporary of the co_await).
+    mutable std::function<bool()> predicate;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;

@@ -25,6 +25,7 @@ RoutineHandle RoutineScheduler::Start(const void* owner, Routine routine) {
     RoutineTask& ref = *task;
     const uint64_t id = ref.id;  // the entry may be gone after Compact
     byId_[id] = &ref;
+    owned_[owner].tasks.push_back(&ref);
     tasks_.push_back(std::move(task));
     ++depth_;
     Resume(ref);
@@ -56,7 +57,12 @@ void RoutineScheduler::Resume(RoutineTask& task) {
 void RoutineScheduler::Destroy(RoutineTask& task) {
     if (task.dead) return;
     task.dead = true;
+    ++deadTasks_;
     byId_.erase(task.id);
+    if (auto it = owned_.find(task.owner); it != owned_.end()) {
+        std::erase(it->second.tasks, &task);
+        if (it->second.tasks.empty() && it->second.calls.empty()) owned_.erase(it);
+    }
     if (task.root) task.root.destroy();
     task.root = {};
     task.current = {};
@@ -74,11 +80,26 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const void* owner) {
-    for (auto& task : tasks_) {
-        if (task->owner == owner && !task->dead) {
-            task->stopped = true;
-            if (!task->running) Destroy(*task);
-        }
+    auto it = owned_.find(owner);
+    if (it == owned_.end()) return;
+    // Destroy takes tasks off the owner's list (and may drop the list): work on a copy, in
+    // start order as before. Owners rarely have more than a few routines.
+    RoutineTask* small[8];
+    std::vector<RoutineTask*> large;
+    const std::vector<RoutineTask*>& list = it->second.tasks;
+    const size_t count = list.size();
+    RoutineTask** tasks = small;
+    if (count > std::size(small)) {
+        large = list;
+        tasks = large.data();
+    } else {
+        std::copy(list.begin(), list.end(), small);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        RoutineTask& task = *tasks[i];
+        if (task.dead) continue;
+        task.stopped = true;
+        if (!task.running) Destroy(task);
     }
 }
 
@@ -88,8 +109,11 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 int RoutineScheduler::CountFor(const void* owner) const {
-    return static_cast<int>(std::count_if(tasks_.begin(), tasks_.end(), [owner](const auto& t) {
-        return t->owner == owner && !t->dead && !t->stopped && !t->finished;
+    auto it = owned_.find(owner);
+    if (it == owned_.end()) return 0;
+    const auto& tasks = it->second.tasks;
+    return static_cast<int>(std::count_if(tasks.begin(), tasks.end(), [](const RoutineTask* t) {
+        return !t->dead && !t->stopped && !t->finished;
     }));
 }
 
@@ -98,12 +122,15 @@ void RoutineScheduler::RunWaiting(bool (*ready)(const RoutineTask&, const Routin
     // Only routines that were waiting when the pass began; those started or re-suspended
     // during the pass wait for the next one.
     std::vector<RoutineTask*> due;
+    due.swap(dueTasks_);  // a nested pass (none is known) would start from an empty list
+    due.clear();
     for (auto& task : tasks_) {
         if (!task->dead && ready(*task, *this)) due.push_back(task.get());
     }
     for (RoutineTask* task : due) {
         if (!task->dead && ready(*task, *this)) Resume(*task);
     }
+    due.swap(dueTasks_);
     --depth_;
     if (depth_ == 0) Compact();
 }
@@ -133,9 +160,12 @@ void RoutineScheduler::RunFrame() {
     ++depth_;
     const double now = ScaledNow();
     std::vector<Call*> due;
+    due.swap(dueCalls_);
+    due.clear();
     for (auto& call : calls_) {
         if (!call->cancelled && now >= call->dueAt) due.push_back(call.get());
     }
+    // Stable: calls due at the same time run in the order they were scheduled.
     std::stable_sort(due.begin(), due.end(),
                      [](const Call* a, const Call* b) { return a->dueAt < b->dueAt; });
     for (Call* call : due) {
@@ -143,11 +173,13 @@ void RoutineScheduler::RunFrame() {
         if (call->repeat > 0) {
             call->dueAt += call->repeat;
         } else {
-            call->cancelled = true;
+            Cancel(*call);
         }
-        auto fn = call->fn;  // the call may cancel itself
-        fn();
+        // A call that cancels itself stays listed (and its function alive) until the pass
+        // is over.
+        call->fn();
     }
+    due.swap(dueCalls_);
     --depth_;
     if (depth_ == 0) Compact();
 }
@@ -167,30 +199,51 @@ CallHandle RoutineScheduler::ScheduleCall(const void* owner, double delaySeconds
     call->repeat = repeatSeconds;
     call->fn = std::move(fn);
     const uint64_t id = call->id;
+    callsById_[id] = call.get();
+    owned_[owner].calls.push_back(call.get());
     calls_.push_back(std::move(call));
     return CallHandle{id};
 }
 
-void RoutineScheduler::CancelCall(CallHandle handle) {
-    for (auto& call : calls_) {
-        if (call->id == handle.id) call->cancelled = true;
+void RoutineScheduler::Cancel(Call& call) {
+    if (call.cancelled) return;
+    call.cancelled = true;
+    ++cancelledCalls_;
+    callsById_.erase(call.id);
+    if (auto it = owned_.find(call.owner); it != owned_.end()) {
+        std::erase(it->second.calls, &call);
+        if (it->second.tasks.empty() && it->second.calls.empty()) owned_.erase(it);
     }
 }
 
+void RoutineScheduler::CancelCall(CallHandle handle) {
+    if (auto it = callsById_.find(handle.id); it != callsById_.end()) Cancel(*it->second);
+}
+
 void RoutineScheduler::CancelCalls(const void* owner) {
-    for (auto& call : calls_) {
-        if (call->owner == owner) call->cancelled = true;
+    auto it = owned_.find(owner);
+    if (it == owned_.end()) return;
+    // Cancel takes each call off the list (and the last one drops the list).
+    while (it != owned_.end() && !it->second.calls.empty()) {
+        Cancel(*it->second.calls.back());
+        it = owned_.find(owner);
     }
 }
 
 bool RoutineScheduler::IsCallPending(CallHandle handle) const {
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const auto& c) { return c->id == handle.id && !c->cancelled; });
+    return callsById_.count(handle.id) > 0;
 }
 
 void RoutineScheduler::Compact() {
-    std::erase_if(tasks_, [](const auto& t) { return t->dead; });
-    std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
+    // Only when something ended: a pass over live entries alone costs nothing here.
+    if (deadTasks_ > 0) {
+        std::erase_if(tasks_, [](const auto& t) { return t->dead; });
+        deadTasks_ = 0;
+    }
+    if (cancelledCalls_ > 0) {
+        std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
+        cancelledCalls_ = 0;
+    }
 }
 
 }  // namespace hm

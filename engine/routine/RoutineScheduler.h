@@ -70,18 +70,32 @@ private:
         std::function<void()> fn;
         bool cancelled = false;
     };
+    // What one owner has started and scheduled, so that stopping an owner's work costs
+    // what it has, not what everybody has.
+    struct Owned {
+        std::vector<RoutineTask*> tasks;
+        std::vector<Call*> calls;
+    };
 
     void Resume(RoutineTask& task);
     void Destroy(RoutineTask& task);
+    void Cancel(Call& call);
     void RunWaiting(bool (*ready)(const RoutineTask&, const RoutineScheduler&));
     void Compact();
 
     const Time& time_;
-    std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> tasks_;  // in start order
     std::unordered_map<uint64_t, RoutineTask*> byId_;
-    std::vector<std::unique_ptr<Call>> calls_;
+    std::vector<std::unique_ptr<Call>> calls_;  // in scheduling order
+    std::unordered_map<uint64_t, Call*> callsById_;
+    std::unordered_map<const void*, Owned> owned_;
+    // Kept between passes so that a frame's passes allocate nothing.
+    std::vector<RoutineTask*> dueTasks_;
+    std::vector<Call*> dueCalls_;
     uint64_t nextId_ = 1;
-    int depth_ = 0;  // nesting of passes; entries are removed only at depth 0
+    int depth_ = 0;              // nesting of passes; entries are removed only at depth 0
+    size_t deadTasks_ = 0;       // destroyed, still listed
+    size_t cancelledCalls_ = 0;  // cancelled, still listed
 };
 
 }  // namespace hm

@@ -29,6 +29,9 @@ enum HookBits : uint32_t {
     kHookPreRender = 1u << 4,
     kHookPostRender = 1u << 5,
 };
+// Not a per-frame list but a hook bit too: the class hears OnTriggerStay (the physics
+// skips the stays of sleeping overlaps that nobody hears).
+constexpr uint32_t kHookTriggerStay = 1u << 16;
 
 class Component : public Object {
 public:
@@ -45,6 +48,7 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not being destroyed.
     bool IsActiveAndEnabled() const { return live_; }
+    bool IsBeingDestroyed() const { return destroying_; }
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }
 
@@ -127,6 +131,8 @@ constexpr uint32_t HooksOf() {
         h |= kHookPreRender;
     if constexpr (!std::is_same_v<decltype(&T::OnPostRender), decltype(&Component::OnPostRender)>)
         h |= kHookPostRender;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+        h |= kHookTriggerStay;
     return h;
 }
 

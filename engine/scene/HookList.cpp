@@ -4,10 +4,13 @@
 
 namespace hm {
 
-bool HookList::Before(const Component* a, const Component* b) {
-    if (a->ExecutionOrder() != b->ExecutionOrder())
-        return a->ExecutionOrder() < b->ExecutionOrder();
-    return a->Sequence() < b->Sequence();
+HookList::Entry HookList::KeyOf(Component* c) {
+    return {c->ExecutionOrder(), c->Sequence(), c};
+}
+
+bool HookList::Before(const Entry& a, const Entry& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.sequence < b.sequence;
 }
 
 void HookList::Add(Component* c) {
@@ -15,7 +18,9 @@ void HookList::Add(Component* c) {
         pending_.push_back(c);
         return;
     }
-    entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), c, Before), c);
+    CloseHoles();
+    const Entry e = KeyOf(c);
+    entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), e, Before), e);
 }
 
 void HookList::Remove(Component* c) {
@@ -23,29 +28,29 @@ void HookList::Remove(Component* c) {
         pending_.erase(it);
         return;
     }
-    if (walking_ > 0) {
-        if (auto it = std::find(entries_.begin(), entries_.end(), c); it != entries_.end()) {
-            *it = nullptr;
-            holes_ = true;
-        }
-        return;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), KeyOf(c), Before);
+    if (it != entries_.end() && it->component == c) {
+        it->component = nullptr;
+        ++holes_;
     }
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), c, Before);
-    if (it != entries_.end() && *it == c) entries_.erase(it);
+}
+
+void HookList::CloseHoles() {
+    if (holes_ == 0) return;
+    std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
+    holes_ = 0;
 }
 
 void HookList::Flush() {
-    if (holes_) {
-        std::erase(entries_, nullptr);
-        holes_ = false;
-    }
+    CloseHoles();
     if (pending_.empty()) return;
     if (pending_.size() > 8) {
-        entries_.insert(entries_.end(), pending_.begin(), pending_.end());
+        for (Component* c : pending_) entries_.push_back(KeyOf(c));
         std::stable_sort(entries_.begin(), entries_.end(), Before);
     } else {
         for (Component* c : pending_) {
-            entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), c, Before), c);
+            const Entry e = KeyOf(c);
+            entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), e, Before), e);
         }
     }
     pending_.clear();

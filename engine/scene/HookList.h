@@ -8,23 +8,33 @@ namespace hm {
 
 // The components that override one per-frame hook, in execution order. Changes made
 // while the list is being walked (a callback enabling or destroying components) take
-// effect after the walk: removed entries are skipped at once, added ones wait.
+// effect after the walk: removed entries are skipped at once, added ones wait. A removal
+// leaves a hole, closed at the end of the next walk or before the next addition, so that
+// taking a whole scene down costs one pass, not one pass per component.
 class HookList {
 public:
     void Add(Component* c);
     void Remove(Component* c);
     template <class F>
     void ForEach(F&& call);
-    size_t Size() const { return entries_.size(); }
+    size_t Size() const { return entries_.size() - holes_; }
 
 private:
-    static bool Before(const Component* a, const Component* b);
+    // The sort keys are kept with the entry, so that holes stay in order.
+    struct Entry {
+        int order;
+        uint64_t sequence;
+        Component* component;
+    };
+    static Entry KeyOf(Component* c);
+    static bool Before(const Entry& a, const Entry& b);
     void Flush();
+    void CloseHoles();
 
-    std::vector<Component*> entries_;
+    std::vector<Entry> entries_;
     std::vector<Component*> pending_;
     int walking_ = 0;
-    bool holes_ = false;
+    size_t holes_ = 0;
 };
 
 template <class F>
@@ -33,7 +43,7 @@ void HookList::ForEach(F&& call) {
     // Entries added during the walk wait in pending_, so the size stays fixed.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Component* c = entries_[i]) call(c);
+        if (Component* c = entries_[i].component) call(c);
     }
     if (--walking_ == 0) Flush();
 }

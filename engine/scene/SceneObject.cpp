@@ -17,6 +17,12 @@ void SceneObject::SetActive(bool active) {
     world_.RefreshActive(*this);
 }
 
+void SceneObject::SetLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    ++world_.layerChanges_;
+}
+
 void SceneObject::MarkPersistent() {
     // Only whole trees survive; a child goes with its root.
     if (transform_.Parent()) transform_.SetParent(nullptr);

@@ -82,6 +82,11 @@ public:
     void CallHook(HookBits hook);
     void SetApplicationPaused(bool paused);
 
+    // Grows whenever an object's layer changes; lets systems skip comparing layers.
+    uint64_t LayerChanges() const { return layerChanges_; }
+    // The sequence number of the last component added (Component::Sequence).
+    uint64_t LastComponentSequence() const { return nextSequence_ - 1; }
+
     // The scene of this world, for messages and the state dump.
     const std::string& ScenePath() const { return scenePath_; }
     void SetScenePath(std::string path) { scenePath_ = std::move(path); }
@@ -113,6 +118,7 @@ private:
     std::vector<SceneObject*> batchObjects_;
     int batchDepth_ = 0;
     uint64_t nextSequence_ = 1;
+    uint64_t layerChanges_ = 0;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, void*> services_;
     std::string scenePath_;

@@ -90,10 +90,24 @@ void BulletScene::AddCollider(Collider& c) {
     e->transform = &c.GetTransform();
     e->index = entries_.size();
     e->pending = true;
+    e->pendingSlot = pendingEntries_.size();
     c.entry_ = e.get();
     c.world_ = &owner_;
     pendingEntries_.push_back(e.get());
+    if (c.ComparedEachStep()) {
+        e->watched = true;
+        e->watchedSlot = watchedEntries_.size();
+        watchedEntries_.push_back(e.get());
+    }
     entries_.push_back(std::move(e));
+}
+
+void BulletScene::NoteFieldsSet(Collider& c) {
+    PhysicsEntry* e = c.entry_;
+    if (!e || e->dirty) return;
+    e->dirty = true;
+    e->dirtySlot = dirtyEntries_.size();
+    dirtyEntries_.push_back(e);
 }
 
 void BulletScene::RemoveCollider(Collider& c, bool notify) {
@@ -102,7 +116,17 @@ void BulletScene::RemoveCollider(Collider& c, bool notify) {
     contacts_.Forget(c, notify);
     // Without notice only as the world goes down: its transforms may be gone already.
     Unbuild(*e, notify);
-    if (e->pending) std::erase(pendingEntries_, e);
+    if (e->pending) pendingEntries_[e->pendingSlot] = nullptr;
+    if (e->dirty) dirtyEntries_[e->dirtySlot] = nullptr;
+    if (e->watched) {
+        watchedEntries_[e->watchedSlot] = nullptr;
+        // Closed up once half of the list is holes, so that the list stays short.
+        if (++watchedHoles_ * 2 > watchedEntries_.size()) {
+            std::erase(watchedEntries_, nullptr);
+            for (size_t i = 0; i < watchedEntries_.size(); ++i) watchedEntries_[i]->watchedSlot = i;
+            watchedHoles_ = 0;
+        }
+    }
     c.entry_ = nullptr;
     c.world_ = nullptr;
     SwapRemove(entries_, *e);
@@ -115,6 +139,7 @@ void BulletScene::AddBody(Rigidbody& rb) {
     b->transform = &rb.GetTransform();
     b->index = bodies_.size();
     b->pending = true;
+    b->pendingSlot = pendingBodies_.size();
     rb.body_ = b.get();
     rb.world_ = &owner_;
     pendingBodies_.push_back(b.get());
@@ -138,7 +163,9 @@ void BulletScene::RemoveBody(Rigidbody& rb) {
         b->compound.reset();
         for (PhysicsEntry* e : riders) {
             Unbuild(*e, false);
+            if (e->pending) continue;
             e->pending = true;
+            e->pendingSlot = pendingEntries_.size();
             pendingEntries_.push_back(e);
         }
         if (auto it = owned_.find(b->tag.owner); it != owned_.end()) {
@@ -146,7 +173,7 @@ void BulletScene::RemoveBody(Rigidbody& rb) {
             if (it->second.entries.empty()) owned_.erase(it);
         }
     }
-    if (b->pending) std::erase(pendingBodies_, b);
+    if (b->pending) pendingBodies_[b->pendingSlot] = nullptr;
     rb.body_ = nullptr;
     rb.world_ = nullptr;
     SwapRemove(bodies_, *b);
@@ -157,22 +184,30 @@ void BulletScene::EnsureSynced() {
     const bool clean = CheckClean();
     if (clean && pendingEntries_.empty() && pendingBodies_.empty() && !reattach_) return;
     BuildPending();
-    if (!clean || reattach_) Pass(false);
+    if (!clean || reattach_) {
+        PassEntries();
+        PassBodies(false);
+    }
     FinishBodies();
     MarkSynced();
 }
 
 void BulletScene::SyncAll() {
+    const bool clean = CheckClean();
     BuildPending();
-    Pass(true);
+    SyncFields();
+    if (!clean || reattach_) PassEntries();
+    PassBodies(true);
     FinishBodies();
     MarkSynced();
 }
 
 void BulletScene::BuildPending() {
+    if (pendingBodies_.empty() && pendingEntries_.empty()) return;
     std::vector<PhysicsBody*> bodies;
     bodies.swap(pendingBodies_);
     for (PhysicsBody* b : bodies) {
+        if (!b) continue;
         b->pending = false;
         if (!b->built) {
             b->Build();
@@ -181,25 +216,54 @@ void BulletScene::BuildPending() {
     }
     std::vector<PhysicsEntry*> entries;
     entries.swap(pendingEntries_);
+    size_t built = 0;
     for (PhysicsEntry* e : entries) {
+        if (!e) continue;
         e->pending = false;
         if (!e->built) Build(*e);
+        ++built;
     }
     // A scene just came in: rebuild the broadphase trees whole rather than leave them as
     // one-by-one insertion made them (ray casts walk them much faster).
-    if (entries.size() >= kBatchForRebalance) broadphase_->optimize();
+    if (built >= kBatchForRebalance) broadphase_->optimize();
 }
 
-void BulletScene::Pass(bool fields) {
+void BulletScene::SyncFields() {
+    if (!dirtyEntries_.empty()) {
+        // In the order of the collider list, as a pass over every collider would go.
+        std::vector<PhysicsEntry*>& dirty = scratchEntries_;
+        dirty.clear();
+        for (PhysicsEntry* e : dirtyEntries_) {
+            if (!e) continue;
+            e->dirty = false;
+            dirty.push_back(e);
+        }
+        dirtyEntries_.clear();
+        std::sort(dirty.begin(), dirty.end(),
+                  [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->index < b->index; });
+        for (PhysicsEntry* e : dirty) {
+            if (e->built && FieldsChanged(*e)) Rebuild(*e);
+        }
+    }
+    for (size_t i = 0; i < watchedEntries_.size(); ++i) {
+        PhysicsEntry* e = watchedEntries_[i];
+        if (e && e->built && FieldsChanged(*e)) Rebuild(*e);
+    }
+    if (world_.LayerChanges() != seenLayerChanges_) {
+        seenLayerChanges_ = world_.LayerChanges();
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            PhysicsEntry& e = *entries_[i];
+            if (e.built && e.collider->Owner().Layer() != e.tag.layer) Rebuild(e);
+        }
+    }
+}
+
+void BulletScene::PassEntries() {
     const bool reattach = reattach_;
     reattach_ = false;
     for (size_t i = 0; i < entries_.size(); ++i) {
         PhysicsEntry& e = *entries_[i];
         if (!e.built) continue;
-        if (fields && FieldsChanged(e)) {
-            Rebuild(e);
-            continue;
-        }
         const bool moved = e.transform->WorldVersion() != e.syncedVersion;
         if (!moved && !reattach) continue;
         if (AttachedBody(*e.collider) != e.tag.body ||
@@ -209,6 +273,9 @@ void BulletScene::Pass(bool fields) {
         }
         if (moved) RefreshPose(e);
     }
+}
+
+void BulletScene::PassBodies(bool fields) {
     for (auto& b : bodies_) {
         if (!b->built) continue;
         if (fields &&
@@ -243,6 +310,7 @@ btTransform BulletScene::EntryPose(const PhysicsEntry& e) const {
 }
 
 void BulletScene::Build(PhysicsEntry& e) {
+    ++builds_;
     Collider& c = *e.collider;
     SceneObject& owner = c.Owner();
     PhysicsBody* body = AttachedBody(c);
@@ -264,7 +332,7 @@ void BulletScene::Build(PhysicsEntry& e) {
         e.detect = cc.detectCollisions;
         e.bt = ShapeFactory::MakeController(cc.radius, cc.height, e.scale);
     } else {
-        e.bt = ShapeFactory::Make(e.shape, e.scale, body && !e.tag.trigger);
+        e.bt = shapes_.Make(e.shape, e.scale, body && !e.tag.trigger);
     }
     if (!e.bt.problem.empty() && !e.warned) {
         e.warned = true;
@@ -382,7 +450,9 @@ void BulletScene::SyncBody(Rigidbody& rb) {
     PhysicsBody* b = rb.body_;
     if (!b || !b->built) return;
     bool changed = false;
-    for (PhysicsEntry* part : std::vector<PhysicsEntry*>(b->parts)) {
+    std::vector<PhysicsEntry*>& parts = scratchEntries_;
+    parts.assign(b->parts.begin(), b->parts.end());
+    for (PhysicsEntry* part : parts) {
         if (FieldsChanged(*part)) {
             Rebuild(*part);
             changed = true;
@@ -408,7 +478,9 @@ void BulletScene::Step(float dt) {
         if (bodies_[i]->WriteBack()) SyncSubtree(*bodies_[i]->transform);
     }
     MarkSynced();
-    contacts_.Collect(*dispatcher_);
+    // Who may hear an overlap changes with new components and with colliders built anew
+    // (on another body, say); both counts only grow.
+    contacts_.Collect(*dispatcher_, world_.LastComponentSequence() + builds_);
     contacts_.Dispatch();
 }
 

@@ -55,6 +55,8 @@ public:
 
     // Brings one body's fields (and its colliders) in now.
     void SyncBody(Rigidbody& rb);
+    // One of the collider's fields was set: it is compared at the next step.
+    void NoteFieldsSet(Collider& c);
     CollisionFlags MoveController(CharacterController& cc, Vec3 motion,
                                   std::vector<ControllerColliderHit>& hits);
 
@@ -70,7 +72,14 @@ private:
     void MarkSynced();
 
     void BuildPending();
-    void Pass(bool fields);
+    // Rebuilds the colliders whose fields were set, those compared at every step, and
+    // those whose layer changed (when any did).
+    void SyncFields();
+    // Brings moved colliders to their transforms (and every one to its body after bodies
+    // came or went).
+    void PassEntries();
+    // Brings moved bodies to their transforms, and with `fields` their fields in.
+    void PassBodies(bool fields);
     bool FieldsChanged(const PhysicsEntry& e) const;
     void Build(PhysicsEntry& e);
     void Unbuild(PhysicsEntry& e, bool rebuildBody);
@@ -97,11 +106,19 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     PairFilter filter_{settings_};
     ContactTracker contacts_;
+    ShapeFactory shapes_;  // before the entries, whose shapes may share its triangles
 
     std::vector<std::unique_ptr<PhysicsEntry>> entries_;
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    // Lists that keep their order: a removed entry leaves a null behind.
     std::vector<PhysicsEntry*> pendingEntries_;
     std::vector<PhysicsBody*> pendingBodies_;
+    std::vector<PhysicsEntry*> dirtyEntries_;
+    std::vector<PhysicsEntry*> watchedEntries_;
+    size_t watchedHoles_ = 0;
+    std::vector<PhysicsEntry*> scratchEntries_;  // reused by SyncFields and SyncBody
+    uint64_t seenLayerChanges_ = 0;
+    uint64_t builds_ = 0;  // colliders built so far
     std::unordered_map<const SceneObject*, Owned> owned_;
     bool reattach_ = false;
 

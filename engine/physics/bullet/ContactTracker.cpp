@@ -23,16 +23,44 @@ Vec3 VelocityOf(const ObjectTag& tag) {
     return tag.body && tag.body->built ? tag.body->preStepVelocity : Vec3(0, 0, 0);
 }
 
-// The scene objects that hear about a collider's contacts: its own and its body's.
-std::vector<SceneObject*> Receivers(Collider& c) {
-    std::vector<SceneObject*> out{&c.Owner()};
+}  // namespace
+
+int ContactTracker::Receivers(Collider& c, SceneObject* out[2]) {
+    out[0] = &c.Owner();
     if (Rigidbody* rb = c.AttachedRigidbody(); rb && &rb->Owner() != &c.Owner()) {
-        out.push_back(&rb->Owner());
+        out[1] = &rb->Owner();
+        return 2;
     }
-    return out;
+    return 1;
 }
 
-}  // namespace
+bool ContactTracker::HearsStay(Pair& pair) const {
+    if (pair.listenersAt == listeners_) return pair.hearsStay;
+    pair.listenersAt = listeners_;
+    pair.hearsStay = false;
+    for (Collider* c : {pair.a.Get(), pair.b.Get()}) {
+        if (!c) continue;
+        SceneObject* receivers[2];
+        const int count = Receivers(*c, receivers);
+        for (int i = 0; i < count; ++i) {
+            for (const auto& component : receivers[i]->Components()) {
+                if (component->Hooks() & kHookTriggerStay) pair.hearsStay = true;
+            }
+        }
+    }
+    return pair.hearsStay;
+}
+
+void ContactTracker::Add(const Key& key, const Pair& pair) {
+    pairs_.emplace(key, pair);
+    reversed_.emplace(key.second, key.first);
+}
+
+std::map<ContactTracker::Key, ContactTracker::Pair>::iterator ContactTracker::Erase(
+    std::map<Key, Pair>::iterator it) {
+    reversed_.erase({it->first.second, it->first.first});
+    return pairs_.erase(it);
+}
 
 ContactTracker::Key ContactTracker::KeyOf(const Collider& a, const Collider& b) {
     return std::minmax(a.Sequence(), b.Sequence());
@@ -42,7 +70,8 @@ void ContactTracker::NoteTouch(Collider& controller, Collider& trigger) {
     touches_.emplace_back(&controller, &trigger);
 }
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
+void ContactTracker::Collect(btDispatcher& dispatcher, uint64_t listeners) {
+    listeners_ = listeners;
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -63,13 +92,15 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         Collider* a = TagRules::ColliderOf(*ta, pt.m_index0);
         Collider* b = TagRules::ColliderOf(*tb, pt.m_index1);
         if (!a || !b) continue;
+        // Bullet leaves the contacts between two sleeping objects as they were.
+        const bool awake = m->getBody0()->isActive() || m->getBody1()->isActive();
         Observe({a, b, trigger, pt.getDistance(), ToVec3(pt.getPositionWorldOnB()),
-                 ToVec3(pt.m_normalWorldOnB), VelocityOf(*ta), VelocityOf(*tb)});
+                 ToVec3(pt.m_normalWorldOnB), VelocityOf(*ta), VelocityOf(*tb), awake});
     }
     for (auto& [controller, trigger] : touches_) {
         Collider* a = controller.Get();
         Collider* b = trigger.Get();
-        if (a && b) Observe({a, b, true, -1, Vec3(0), Vec3(0), Vec3(0), Vec3(0)});
+        if (a && b) Observe({a, b, true, -1, Vec3(0), Vec3(0), Vec3(0), Vec3(0), true});
     }
     touches_.clear();
     EndStep();
@@ -82,12 +113,13 @@ void ContactTracker::Observe(const Observed& o) {
         Pair& pair = it->second;
         if (pair.seen || (pair.trigger && o.depth > kTriggerSlop)) return;
         pair.seen = true;
-        if (pair.trigger) Queue({Kind::Stay, key, pair.id, pair.a, pair.b, {}, {}});
+        if (pair.trigger && (o.awake || HearsStay(pair)))
+            Queue({Kind::Stay, key, pair.id, pair.a, pair.b, {}, {}});
         return;
     }
     if (o.depth > (o.trigger ? 0.0f : kContactSlop)) return;
     Pair pair{o.a, o.b, nextId_++, o.trigger, true};
-    pairs_.emplace(key, pair);
+    Add(key, pair);
     if (o.trigger) {
         Queue({Kind::Enter, key, pair.id, pair.a, pair.b, {}, {}});
         return;
@@ -115,7 +147,7 @@ void ContactTracker::EndStep() {
             continue;
         }
         if (pair.trigger) QueueExit(it->first, pair);
-        it = pairs_.erase(it);
+        it = Erase(it);
     }
 }
 
@@ -129,14 +161,19 @@ void ContactTracker::QueueExit(const Key& key, const Pair& pair) {
 
 void ContactTracker::Forget(const Collider& collider, bool notify) {
     const uint64_t seq = collider.Sequence();
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->first.first != seq && it->first.second != seq) {
-            ++it;
-            continue;
-        }
+    // In key order: first the pairs where the collider is the second (their first is
+    // smaller), then those where it is the first.
+    for (auto r = reversed_.lower_bound({seq, 0}); r != reversed_.end() && r->first == seq;) {
+        auto it = pairs_.find({r->second, seq});
+        ++r;  // Erase drops the reversed key
         if (notify && it->second.trigger) QueueExit(it->first, it->second);
-        it = pairs_.erase(it);
+        Erase(it);
     }
+    for (auto it = pairs_.lower_bound({seq, 0}); it != pairs_.end() && it->first.first == seq;) {
+        if (notify && it->second.trigger) QueueExit(it->first, it->second);
+        it = Erase(it);
+    }
+    if (touches_.empty()) return;
     std::erase_if(touches_, [&collider](const auto& t) {
         return t.first.Unchecked() == &collider || t.second.Unchecked() == &collider;
     });
@@ -168,11 +205,18 @@ void ContactTracker::Deliver(const Event& e) {
         Collider* other = (side == 0 ? e.b : e.a).Get();
         if (!self || !other || !Current(e)) return;
         if (e.kind == Kind::Enter) pairs_.find(e.key)->second.entered[side] = true;
-        for (SceneObject* receiver : Receivers(*self)) {
+        SceneObject* receivers[2];
+        const int count = Receivers(*self, receivers);
+        for (int r = 0; r < count; ++r) {
+            SceneObject* receiver = receivers[r];
             if (!receiver->ActiveInHierarchy()) continue;
-            std::vector<Ref<Component>> components;
-            for (Component* c : receiver->GetComponents<Component>()) components.emplace_back(c);
-            for (const Ref<Component>& ref : components) {
+            // Handles, since a callback may destroy the components after it. Deliver does
+            // not nest (Dispatch does not), so one list serves every call.
+            hearers_.clear();
+            for (const auto& c : receiver->Components()) {
+                if (!c->IsBeingDestroyed()) hearers_.emplace_back(c.get());
+            }
+            for (const Ref<Component>& ref : hearers_) {
                 Component* c = ref.Get();
                 other = (side == 0 ? e.b : e.a).Get();
                 if (!c || !other || !Current(e) || !receiver->ActiveInHierarchy()) break;

@@ -3,6 +3,7 @@
 // Private to engine/physics.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -13,17 +14,21 @@
 namespace hm {
 
 class Collider;
+class Component;
+class SceneObject;
 
 // Events are gathered for a whole step first and handed out afterwards, so that callbacks
 // may switch objects off or destroy them: each event checks that both colliders still live
 // (and that an overlap still stands) before it is delivered. A collider that leaves the
-// world ends its overlaps at once with OnTriggerExit.
+// world ends its overlaps at once with OnTriggerExit. An overlap between two colliders
+// that both sleep hears no OnTriggerStay unless a component on either side has one.
 class ContactTracker {
 public:
     // A capsule controller touched a trigger volume during a Move; counts for the next step.
     void NoteTouch(Collider& controller, Collider& trigger);
-    // Reads the contacts of the step just simulated and queues their events.
-    void Collect(btDispatcher& dispatcher);
+    // Reads the contacts of the step just simulated and queues their events. `listeners`
+    // grows whenever the components that could hear a pair may have changed.
+    void Collect(btDispatcher& dispatcher, uint64_t listeners);
     // The collider leaves the world; its overlaps end (with OnTriggerExit when `notify`).
     void Forget(const Collider& collider, bool notify);
     // Delivers the queued events (also those that callbacks cause meanwhile).
@@ -39,6 +44,8 @@ private:
         bool trigger = false;
         bool seen = false;
         bool entered[2] = {false, false};  // each side has heard OnTriggerEnter
+        bool hearsStay = false;            // as of `listenersAt`
+        uint64_t listenersAt = 0;          // 0: not looked at yet
     };
     struct Event {
         Kind kind;
@@ -55,9 +62,16 @@ private:
         float depth;  // smallest distance of the contact's points, metres
         Vec3 point, normalOnB;
         Vec3 velocityA, velocityB;  // before the step, m/s
+        bool awake;                 // either side moved in the step
     };
 
     static Key KeyOf(const Collider& a, const Collider& b);
+    // The objects that hear about a collider's contacts: its own and its body's; returns
+    // how many.
+    static int Receivers(Collider& c, SceneObject* out[2]);
+    bool HearsStay(Pair& pair) const;
+    void Add(const Key& key, const Pair& pair);
+    std::map<Key, Pair>::iterator Erase(std::map<Key, Pair>::iterator it);
     void Observe(const Observed& o);
     void EndStep();
     void Deliver(const Event& e);
@@ -66,8 +80,13 @@ private:
     bool Current(const Event& e) const;
 
     std::map<Key, Pair> pairs_;
+    // The keys of pairs_ the other way round, so that a collider's pairs are found where
+    // it is the second of its pair as quickly as where it is the first.
+    std::set<Key> reversed_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> touches_;
     std::vector<Event> queue_;
+    std::vector<Ref<Component>> hearers_;  // reused by Deliver
+    uint64_t listeners_ = 0;
     uint64_t nextId_ = 1;
     bool dispatching_ = false;
 };

@@ -30,6 +30,7 @@ struct PhysicsBody {
     ObjectTag tag;
     bool built = false;
     bool pending = false;
+    size_t pendingSlot = 0;  // in BulletScene's pending list while pending
     bool inWorld = false;
     bool compoundDirty = true;
     bool hollow = true;  // no collider yet: collides with nothing

@@ -17,6 +17,10 @@ struct PhysicsEntry {
     ObjectTag tag;
     bool built = false;
     bool pending = false;  // waiting to be built
+    bool dirty = false;    // a field was set since the last step
+    bool watched = false;  // compared at every step (see Collider::ComparedEachStep)
+    // Places in BulletScene's pending, dirty and watched lists while listed there.
+    size_t pendingSlot = 0, dirtySlot = 0, watchedSlot = 0;
 
     // What the simulation was built from, to notice changes.
     ColliderShape shape;

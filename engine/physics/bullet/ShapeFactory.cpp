@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <vector>
 
 #include "engine/mesh/Mesh.h"
@@ -77,6 +75,8 @@ BuiltShape MakeFlat(Vec3 halfA, Vec3 halfB, bool convexOnly) {
     return out;
 }
 
+}  // namespace
+
 // The triangles of one mesh version in Bullet's tree, shared by every collider of the mesh.
 struct MeshTriangles {
     std::vector<btScalar> vertices;  // x, y, z per vertex from the box's middle, metres, unscaled
@@ -85,13 +85,7 @@ struct MeshTriangles {
     std::unique_ptr<btBvhTriangleMeshShape> shape;
 };
 
-struct MeshCacheEntry {
-    uint64_t version = 0;
-    std::weak_ptr<MeshTriangles> triangles;
-};
-
-std::mutex meshCacheMutex;
-std::map<uint32_t, MeshCacheEntry> meshCache;  // by Mesh::Id()
+namespace {
 
 std::shared_ptr<MeshTriangles> BuildTriangles(const Mesh& mesh) {
     auto t = std::make_shared<MeshTriangles>();
@@ -116,17 +110,6 @@ std::shared_ptr<MeshTriangles> BuildTriangles(const Mesh& mesh) {
     return t;
 }
 
-std::shared_ptr<MeshTriangles> SharedTriangles(const Mesh& mesh) {
-    std::lock_guard lock(meshCacheMutex);
-    std::erase_if(meshCache, [](const auto& e) { return e.second.triangles.expired(); });
-    MeshCacheEntry& entry = meshCache[mesh.Id()];
-    if (auto t = entry.triangles.lock(); t && entry.version == mesh.Version()) return t;
-    auto t = BuildTriangles(mesh);
-    entry.version = mesh.Version();
-    entry.triangles = t;
-    return t;
-}
-
 // The shared tree under one collider's scale. The shared triangles come first among the
 // bases, so they outlive the scaled shape that refers to them.
 struct KeepTriangles {
@@ -139,9 +122,29 @@ public:
           btScaledBvhTriangleMeshShape(triangles->shape.get(), scale) {}
 };
 
+}  // namespace
+
+ShapeFactory::ShapeFactory() = default;
+ShapeFactory::~ShapeFactory() = default;
+
+std::shared_ptr<MeshTriangles> ShapeFactory::SharedTriangles(const Mesh& mesh) {
+    // Entries of meshes no collider uses any more go now and then, not at every call.
+    if (meshes_.size() >= pruneAt_) {
+        std::erase_if(meshes_, [](const auto& e) { return e.second.triangles.expired(); });
+        pruneAt_ = std::max<size_t>(16, meshes_.size() * 2);
+    }
+    CachedMesh& entry = meshes_[mesh.Id()];
+    if (auto t = entry.triangles.lock(); t && entry.version == mesh.Version()) return t;
+    auto t = BuildTriangles(mesh);
+    entry.version = mesh.Version();
+    entry.triangles = t;
+    return t;
+}
+
 // A mesh asset: its own triangles for static geometry, the hull of its points on a body;
 // either about the middle of the mesh's box, where the collider's centre is.
-BuiltShape MakeMesh(const Mesh* mesh, Vec3 scale, bool convexOnly, std::string& problem) {
+BuiltShape ShapeFactory::MakeMesh(const Mesh* mesh, Vec3 scale, bool convexOnly,
+                                  std::string& problem) {
     BuiltShape out;
     // A mesh filled in by code may be inconsistent; Bullet would read past its arrays.
     const auto broken = [&]() -> const char* {
@@ -177,8 +180,6 @@ BuiltShape MakeMesh(const Mesh* mesh, Vec3 scale, bool convexOnly, std::string& 
     out.shape = std::make_unique<ScaledMeshShape>(SharedTriangles(*mesh), ToBt(scale));
     return out;
 }
-
-}  // namespace
 
 BuiltShape ShapeFactory::Make(const ColliderShape& desc, Vec3 rawScale, bool convexOnly) {
     const Vec3 scale = glm::abs(rawScale);

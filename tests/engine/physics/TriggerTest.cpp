@@ -143,6 +143,42 @@ TEST(Trigger, VolumeSwitchedOffWhileTheControllerIsInsideEndsTheOverlapOnce) {
     EXPECT_EQ(volumeLog->Count("Exit Player"), 2) << "a disabled collider's object still hears";
 }
 
+// Stays between two sleeping colliders are skipped only where nobody hears them: a volume
+// that listens hears every step of a crate asleep inside it.
+TEST(Trigger, ACrateAsleepInsideAListeningVolumeHearsAStayEveryStep) {
+    PhysicsScene s;
+    s.Floor();
+    BoxCollider* volume = s.Trigger("Volume", Vec3(0, 1, 0), Vec3(4, 4, 4));
+    TriggerLog* log = Log(*volume);
+    BoxCollider* crate = s.Box("Crate", Vec3(0, 0.5f, 0), Vec3(1, 1, 1));
+    Rigidbody* body = s.Body(*crate);
+    s.Step(200);
+    ASSERT_TRUE(body->IsSleeping());
+    const int before = log->Count("Stay Crate");
+    s.Step(10);
+    EXPECT_EQ(log->Count("Stay Crate"), before + 10);
+    EXPECT_TRUE(body->IsSleeping());
+}
+
+// A field set at run time counts at the next step: the platform turned into a volume lets
+// the crate on it through and reports the next one that falls in.
+TEST(Trigger, APlatformMadeATriggerLetsTheCrateThroughAndHearsIt) {
+    PhysicsScene s;
+    s.Floor(-5);
+    BoxCollider* platform = s.Box("Platform", Vec3(0, -0.5f, 0), Vec3(4, 1, 4));
+    TriggerLog* log = Log(*platform);
+    BoxCollider* crate = s.Box("Crate", Vec3(0, 0.5f, 0), Vec3(1, 1, 1));
+    s.Body(*crate);
+    s.Step(50);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.05f) << "rests on the platform";
+    platform->isTrigger = true;
+    s.Step(50);
+    EXPECT_LT(crate->GetTransform().Position().y, -1.0f) << "fell through";
+    s.Body(*s.Box("Late", Vec3(0, 2, 0), Vec3(1, 1, 1)));
+    s.Step(30);
+    EXPECT_EQ(log->Count("Enter Late"), 1);
+}
+
 TEST(Trigger, ColliderDestroyedInsideAVolumeExits) {
     PhysicsScene s;
     BoxCollider* volume = s.Trigger("Volume", Vec3(0, 0, 0), Vec3(4, 4, 4));
