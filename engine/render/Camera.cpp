@@ -35,24 +35,60 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
     type.Field("rect", &Camera::rect, "Part of the target drawn: x, y, width, height from 0 to 1");
 }
 
-std::vector<Camera*> Camera::AllCameras(World& world) {
+namespace {
+
+// The enabled cameras of a world without a renderer (no registry): a scan.
+std::vector<Camera*> ScanCameras(World& world) {
     std::vector<Camera*> cameras;
     for (Camera* c : world.FindObjectsOfType<Camera>()) {
         if (c->IsActiveAndEnabled()) cameras.push_back(c);
     }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+}  // namespace
+
+Camera::~Camera() {
+    if (system_) system_->Unregister(this);
+}
+
+void Camera::OnEnable() {
+    system_ = GetWorld().TryService<RenderSystem>();
+    if (system_) system_->Register(this);
+}
+
+void Camera::OnDisable() {
+    if (system_) system_->Unregister(this);
+    system_ = nullptr;
+}
+
+std::vector<Camera*> Camera::AllCameras(World& world) {
+    std::vector<Camera*> cameras;
+    if (const RenderSystem* render = world.TryService<RenderSystem>()) {
+        render->SortedCameras(cameras);
+        return cameras;
+    }
+    cameras = ScanCameras(world);
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->Sequence() < b->Sequence();
+    });
     return cameras;
 }
 
 Camera* Camera::Main(World& world) {
+    const RenderSystem* render = world.TryService<RenderSystem>();
+    const std::vector<Camera*> scanned = render ? std::vector<Camera*>{} : ScanCameras(world);
+    const std::vector<Camera*>& cameras = render ? render->Cameras() : scanned;
     Camera* first = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>()) {
+    Camera* tagged = nullptr;
+    for (Camera* c : cameras) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (c->Owner().CompareTag("MainCamera")) return c;
-        if (!first) first = c;
+        if (!first || c->Sequence() < first->Sequence()) first = c;
+        if (c->Owner().CompareTag("MainCamera") && (!tagged || c->Sequence() < tagged->Sequence()))
+            tagged = c;
     }
-    return first;
+    return tagged ? tagged : first;
 }
 
 Vec2 Camera::TargetSize() const {

@@ -10,6 +10,7 @@ namespace hm {
 
 template <class T>
 class TypeBuilder;
+class RenderSystem;
 class RenderTexture;
 class World;
 
@@ -40,10 +41,20 @@ public:
     Vec4 rect{0, 0, 1, 1};       // of the target, 0..1: x, y from the bottom left, w, h
 
     // The main camera: the first enabled one tagged "MainCamera", else the first enabled
-    // one; null when none.
+    // one ("first": the one added to its object first); null when none.
     static Camera* Main(World& world);
-    // Every enabled camera on an active object, by depth (then scene order).
+    // Every enabled camera on an active object, by depth (then the order they were added).
     static std::vector<Camera*> AllCameras(World& world);
+
+    ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    int registryIndex = -1;  // kept by RenderSystem
+    void ForgetRenderSystem() {
+        system_ = nullptr;
+        registryIndex = -1;
+    }
 
     Ray ScreenPointToRay(Vec2 screenPixelsFromBottomLeft) const;
     Ray ViewportPointToRay(Vec2 viewport) const;  // 0..1 over the pixel rectangle
@@ -64,6 +75,8 @@ public:
 
 private:
     Vec3 ViewDirection(Vec2 ndc) const;  // camera space, not normalised
+
+    RenderSystem* system_ = nullptr;
 };
 
 template <class E>

@@ -96,10 +96,11 @@ void DrawListBuilder::Build(const Camera& camera, const std::vector<MeshRenderer
     for (MeshRenderer* r : renderers) {
         if (!r->IsActiveAndEnabled()) continue;
         const int layer = r->Owner().Layer();
-        const std::shared_ptr<Mesh> mesh = r->GetMesh();
+        const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->indices.empty()) continue;
-        const Vec3 centre = r->WorldBoundsCenter();
-        const float radius = r->WorldBoundsRadius();
+        Vec3 centre;
+        float radius = 0;
+        r->WorldBounds(*mesh, centre, radius);
         if (layer < 0 || layer >= 32 || !(mask & (1u << layer)) ||
             Distance(centre, eye) > camera.CullDistance(layer) || frustum.Outside(centre, radius)) {
             ++stats.culled;
@@ -109,7 +110,8 @@ void DrawListBuilder::Build(const Camera& camera, const std::vector<MeshRenderer
         if (!material || !material->GetShader()) material = fallback;
         if (!material) continue;
         DrawItem item;
-        item.mesh = mesh.get();
+        item.mesh = mesh;
+        item.order = r->Sequence();
         item.material = material;
         item.model = r->GetTransform().LocalToWorld();
         item.distance = Distance(centre, eye);
@@ -119,14 +121,18 @@ void DrawListBuilder::Build(const Camera& camera, const std::vector<MeshRenderer
     std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
         const int qa = a.material->RenderQueue(), qb = b.material->RenderQueue();
         if (qa != qb) return qa < qb;
-        if (qa >= kTransparentFrom) return a.distance > b.distance;  // far to near
+        if (qa >= kTransparentFrom) {
+            if (a.distance != b.distance) return a.distance > b.distance;  // far to near
+            return a.order < b.order;
+        }
         const uint32_t sa = a.material->GetShader()->Id(), sb = b.material->GetShader()->Id();
         if (sa != sb) return sa < sb;
         const Texture* xa = a.material->MainTexture();
         const Texture* xb = b.material->MainTexture();
         if (xa != xb) return std::less<const Texture*>()(xa, xb);
         if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
-        return a.mesh->Id() < b.mesh->Id();
+        if (a.mesh->Id() != b.mesh->Id()) return a.mesh->Id() < b.mesh->Id();
+        return a.order < b.order;
     });
 }
 

@@ -75,11 +75,18 @@ void MeshRenderer::OnDisable() {
 
 std::shared_ptr<Mesh> MeshRenderer::GetMesh() const {
     if (mesh.asset) return mesh.asset;
-    if (resolvedName_ != mesh.primitive || !resolved_) {
+    DrawnMesh();
+    return resolved_;
+}
+
+const Mesh* MeshRenderer::DrawnMesh() const {
+    if (mesh.asset) return mesh.asset.get();
+    // The name is a public field: a change is seen here, by one short compare.
+    if (!resolved_ || resolvedName_ != mesh.primitive) {
         resolvedName_ = mesh.primitive;
         resolved_ = mesh.Get();
     }
-    return resolved_;
+    return resolved_.get();
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) {
@@ -100,16 +107,22 @@ Material* MeshRenderer::GetMaterial() {
 }
 
 Vec3 MeshRenderer::WorldBoundsCenter() const {
-    const auto m = GetMesh();
+    const Mesh* m = DrawnMesh();
     const Vec3 local = m ? m->BoundsCenter() : Vec3(0, 0, 0);
     return GetTransform().TransformPoint(local);
 }
 
 float MeshRenderer::WorldBoundsRadius() const {
-    const auto m = GetMesh();
+    const Mesh* m = DrawnMesh();
     if (!m) return 0;
     const Vec3 s = glm::abs(GetTransform().LossyScale());
     return Magnitude(m->BoundsExtents() * s);
+}
+
+void MeshRenderer::WorldBounds(const Mesh& drawn, Vec3& centre, float& radius) const {
+    const Transform& t = GetTransform();
+    centre = t.TransformPoint(drawn.BoundsCenter());
+    radius = Magnitude(drawn.BoundsExtents() * glm::abs(t.LossyScale()));
 }
 
 }  // namespace hm

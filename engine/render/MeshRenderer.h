@@ -33,6 +33,8 @@ public:
     void OnDisable() override;
 
     std::shared_ptr<Mesh> GetMesh() const;
+    // The mesh drawn, without sharing it: the renderer's per-frame access.
+    const Mesh* DrawnMesh() const;
     void SetMesh(std::shared_ptr<Mesh> m);
     // The material drawn: the renderer's own copy once GetMaterial() made one.
     const std::shared_ptr<Material>& SharedMaterial() const { return material; }
@@ -46,6 +48,8 @@ public:
     // World-space bounds centre and the radius of a sphere around the bounds.
     Vec3 WorldBoundsCenter() const;
     float WorldBoundsRadius() const;
+    // Both for `drawn` (this renderer's DrawnMesh()).
+    void WorldBounds(const Mesh& drawn, Vec3& centre, float& radius) const;
 
     int registryIndex = -1;  // kept by RenderSystem
     void ForgetRenderSystem() {

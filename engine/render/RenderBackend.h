@@ -33,6 +33,7 @@ struct DrawItem {
     const Material* material = nullptr;
     Mat4 model{1.0f};
     float distance = 0;  // from the camera, metres
+    uint64_t order = 0;  // the renderer's creation order: decides ties when sorting
     uint8_t lightCount = 0;
     uint8_t lights[4] = {};  // indexes into ViewData::lights
 };

@@ -55,11 +55,28 @@ void AddTo(std::vector<T*>& list, T* item) {
 }
 
 template <class T>
-void RemoveFrom(std::vector<T*>& list, T* item) {
+bool Holds(const std::vector<T*>& list, const T* item) {
     const int i = item->registryIndex;
-    if (i < 0 || static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != item)
-        return;
-    // Keep the order of registration: the scene's order decides ties when sorting.
+    return i >= 0 && static_cast<size_t>(i) < list.size() && list[static_cast<size_t>(i)] == item;
+}
+
+// Constant time: the last entry moves into the gap and takes its index.
+template <class T>
+void SwapRemove(std::vector<T*>& list, T* item) {
+    if (!Holds(list, item)) return;
+    T* last = list.back();
+    list[static_cast<size_t>(item->registryIndex)] = last;
+    last->registryIndex = item->registryIndex;
+    list.pop_back();
+    item->registryIndex = -1;
+}
+
+// Keeps the order of the others: which of two equally near lights a draw gets, and the
+// order its lights are summed in, follow the order the lights were enabled in.
+template <class T>
+void OrderedRemove(std::vector<T*>& list, T* item) {
+    if (!Holds(list, item)) return;
+    const int i = item->registryIndex;
     list.erase(list.begin() + i);
     for (size_t k = static_cast<size_t>(i); k < list.size(); ++k)
         list[k]->registryIndex = static_cast<int>(k);
@@ -110,6 +127,7 @@ RenderSystem::~RenderSystem() {
     }
     for (MeshRenderer* r : renderers_) r->ForgetRenderSystem();
     for (Light* l : lights_) l->ForgetRenderSystem();
+    for (Camera* c : cameras_) c->ForgetRenderSystem();
     if (world_.TryService<RenderSettings>() == settings_.get())
         world_.SetService<RenderSettings>(nullptr);
     if (world_.TryService<QualitySettings>() == quality_.get())
@@ -131,40 +149,76 @@ void RenderSystem::Register(MeshRenderer* renderer) {
     AddTo(renderers_, renderer);
 }
 void RenderSystem::Unregister(MeshRenderer* renderer) {
-    RemoveFrom(renderers_, renderer);
+    SwapRemove(renderers_, renderer);
 }
 void RenderSystem::Register(Light* light) {
     AddTo(lights_, light);
 }
 void RenderSystem::Unregister(Light* light) {
-    RemoveFrom(lights_, light);
+    OrderedRemove(lights_, light);
+}
+void RenderSystem::Register(Camera* camera) {
+    AddTo(cameras_, camera);
+}
+void RenderSystem::Unregister(Camera* camera) {
+    SwapRemove(cameras_, camera);
+}
+
+void RenderSystem::SortedCameras(std::vector<Camera*>& out) const {
+    out.clear();
+    for (Camera* c : cameras_) {
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->Sequence() < b->Sequence();
+    });
 }
 
 void RenderSystem::Render() {
     overlay_.Clear();
     stats_ = RenderStats{};
     backend_->BeginFrame(quality_->antiAliasing, stats_);
-    for (Camera* camera : Camera::AllCameras(world_)) {
-        Ref<Camera> alive(camera);
-        RenderCamera(*camera);
+    SortedCameras(frameCameras_);
+    // By index: a hook may enable or disable cameras while the list is walked.
+    for (size_t i = 0; i < frameCameras_.size(); ++i) {
+        Ref<Camera> alive(frameCameras_[i]);
+        RenderCamera(*frameCameras_[i]);
         if (!alive) break;  // a hook destroyed it; the list is stale
     }
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
     Ref<Camera> alive(&camera);
-    // Copy: a hook may add or remove components of the camera's object.
-    std::vector<Ref<Component>> hooks;
+    // Taken first: a hook may add or remove components of the camera's object.
+    const size_t hooksFrom = cameraHooks_.size();
     for (const auto& c : camera.Owner().Components()) {
-        if (c->Hooks() & (kHookPreRender | kHookPostRender)) hooks.emplace_back(c.get());
+        if (c->Hooks() & (kHookPreRender | kHookPostRender)) cameraHooks_.emplace_back(c.get());
     }
-    for (auto& ref : hooks) {
-        Component* c = ref.Get();
-        if (c && (c->Hooks() & kHookPreRender) && c->IsActiveAndEnabled()) c->OnPreRender();
+    const size_t hooksTo = cameraHooks_.size();
+    const auto callHooks = [&](uint32_t hook) {
+        for (size_t i = hooksFrom; i < hooksTo; ++i) {
+            Component* c = cameraHooks_[i].Get();
+            if (!c || !(c->Hooks() & hook) || !c->IsActiveAndEnabled()) continue;
+            if (hook == kHookPreRender) {
+                c->OnPreRender();
+            } else {
+                c->OnPostRender();
+            }
+        }
+    };
+    callHooks(kHookPreRender);
+    if (alive && camera.IsActiveAndEnabled()) {
+        DrawCamera(camera);
+        callHooks(kHookPostRender);
     }
-    if (!alive || !camera.IsActiveAndEnabled()) return;
+    cameraHooks_.resize(hooksFrom);
+}
 
+void RenderSystem::DrawCamera(Camera& camera) {
     ++stats_.cameras;
+    // Headless nothing is drawn and nothing reads the draw list: it is not built.
+    if (IsNull()) return;
     DrawListBuilder::CollectLights(lights_, frameLights_);
     if (!errorMaterial_ && !IsNull()) {
         if (auto shader = Shader::Find("Hidden/InternalError"))
@@ -187,11 +241,6 @@ void RenderSystem::RenderCamera(Camera& camera) {
     view.lights = &frameLights_;
     view.time = world_.GetTime().TimeSinceStart();
     backend_->DrawView(view);
-
-    for (auto& ref : hooks) {
-        Component* c = ref.Get();
-        if (c && (c->Hooks() & kHookPostRender) && c->IsActiveAndEnabled()) c->OnPostRender();
-    }
 }
 
 void RenderSystem::Present() {

@@ -7,12 +7,14 @@
 #include "engine/core/Math.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/ScreenDrawList.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/WorldSystem.h"
 
 namespace hm {
 
 class World;
 class Camera;
+class Component;
 class Light;
 class Material;
 struct DrawItem;
@@ -66,13 +68,20 @@ public:
     // The pixels of the frame drawn so far (rows from the top, RGBA8); false when null.
     bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height);
 
-    // Renderers and lights announce themselves while enabled.
+    // Cameras, renderers and lights announce themselves while enabled. Renderers and
+    // cameras are kept in no particular order (a removal moves the last one into the gap);
+    // lights keep the order they were enabled in.
     void Register(MeshRenderer* renderer);
     void Unregister(MeshRenderer* renderer);
     void Register(Light* light);
     void Unregister(Light* light);
+    void Register(Camera* camera);
+    void Unregister(Camera* camera);
     const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
     const std::vector<Light*>& Lights() const { return lights_; }
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+    // The enabled cameras by depth, then the order they were added to their objects.
+    void SortedCameras(std::vector<Camera*>& out) const;
 
     void Render() override;
     void Present() override;
@@ -83,6 +92,7 @@ public:
 private:
     void Init();
     void RenderCamera(Camera& camera);
+    void DrawCamera(Camera& camera);
     void WriteDueScreenshots();
 
     World& world_;
@@ -95,6 +105,9 @@ private:
     RenderStats stats_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
+    std::vector<Camera*> cameras_;
+    std::vector<Camera*> frameCameras_;
+    std::vector<Ref<Component>> cameraHooks_;
     std::vector<LightData> frameLights_;
     std::vector<DrawItem> items_;
     std::shared_ptr<Material> errorMaterial_;  // for renderers without a usable material

@@ -65,6 +65,8 @@ public:
     virtual void OnPreRender() {}
     virtual void OnPostRender() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // The object's Transform got another parent (or none).
+    virtual void OnTransformParentChanged() {}
     // Physics callbacks (for trigger volumes, rigid bodies and capsule controllers).
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerStay(Collider& /*other*/) {}

@@ -45,6 +45,11 @@ int SceneObject::RootIndex() const {
 
 void SceneObject::OnParentChanged(SceneObject* oldParent) {
     world_.OnParentChanged(*this, oldParent);
+    // By index: a component may add components in its hook.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.destroying_) c.OnTransformParentChanged();
+    }
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, uint32_t hooks,
@@ -54,6 +59,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component, ui
     c->hooks_ = hooks;
     c->executionOrder_ = order;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     world_.OnComponentAttached(*c);
     return c;
 }

@@ -69,6 +69,10 @@ public:
     // Called by Transform when the parent changed.
     void OnParentChanged(SceneObject* oldParent);
 
+    // Grows whenever a component is added or starts being destroyed; lets a component
+    // keep what it found on its object until then.
+    uint32_t ComponentsVersion() const { return componentsVersion_; }
+
 private:
     friend class World;
     Component* AttachComponent(std::unique_ptr<Component> component, uint32_t hooks, int order);
@@ -81,6 +85,7 @@ private:
     std::string tag_ = "Untagged";
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool persistent_ = false;

@@ -156,16 +156,15 @@ HookList* World::ListFor(HookBits hook) {
         case kHookOnGUI:
             return &onGui_;
         case kHookPreRender:
-            return &preRender_;
         case kHookPostRender:
-            return &postRender_;
+            return nullptr;
     }
     return nullptr;
 }
 
 void World::EnableComponent(Component& c) {
     c.live_ = true;
-    for (uint32_t bit = 1; bit <= kHookPostRender; bit <<= 1) {
+    for (uint32_t bit = 1; bit <= kHookOnGUI; bit <<= 1) {
         if (c.hooks_ & bit) ListFor(static_cast<HookBits>(bit))->Add(&c);
     }
     if (!c.started_) startQueue_.emplace_back(&c);
@@ -174,7 +173,7 @@ void World::EnableComponent(Component& c) {
 
 void World::DisableComponent(Component& c) {
     c.live_ = false;
-    for (uint32_t bit = 1; bit <= kHookPostRender; bit <<= 1) {
+    for (uint32_t bit = 1; bit <= kHookOnGUI; bit <<= 1) {
         if (c.hooks_ & bit) ListFor(static_cast<HookBits>(bit))->Remove(&c);
     }
     c.OnDisable();
@@ -225,6 +224,7 @@ void World::Destroy(SceneObject* object) {
 void World::Destroy(Component* component) {
     if (!component || component->destroying_) return;
     component->destroying_ = true;
+    ++component->owner_->componentsVersion_;
     routines_.StopAll(component);
     if (component->live_) DisableComponent(*component);
     componentDestroyQueue_.push_back(component);
@@ -317,16 +317,6 @@ void World::Frame(float unscaledFrameTime) {
     routines_.RunEndOfFrame();
     FlushDestroyed();
     for (auto& s : systems_) s->EndFrame();
-}
-
-void World::CallHook(HookBits hook) {
-    HookList* list = ListFor(hook);
-    if (!list) return;
-    list->ForEach([hook](Component* c) {
-        if (hook == kHookPreRender) c->OnPreRender();
-        if (hook == kHookPostRender) c->OnPostRender();
-        if (hook == kHookOnGUI) c->OnGUI();
-    });
 }
 
 void World::SetApplicationPaused(bool paused) {

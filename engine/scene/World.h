@@ -78,8 +78,6 @@ public:
 
     // One frame of the loop.
     void Frame(float unscaledFrameTime);
-    // Calls the hook on every component on its list (render systems use it).
-    void CallHook(HookBits hook);
     void SetApplicationPaused(bool paused);
 
     // Grows whenever an object's layer changes; lets systems skip comparing layers.
@@ -111,7 +109,9 @@ private:
     RoutineScheduler routines_{time_};
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
-    HookList update_, fixedUpdate_, lateUpdate_, onGui_, preRender_, postRender_;
+    // The per-frame hooks the world calls. OnPreRender and OnPostRender have no list: the
+    // renderer calls them on the components of each camera's object.
+    HookList update_, fixedUpdate_, lateUpdate_, onGui_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -62,7 +62,11 @@ public:
         Graphic* graphic = nullptr;
         Vec4 clip{0, 0, -1, -1};  // x, y, width, height, pixels from the bottom left
     };
-    void SetTargets(std::vector<Target> targets) { targets_ = std::move(targets); }
+    // Takes the targets; `targets` gets the old list's storage back, to fill next time.
+    void SwapTargets(std::vector<Target>& targets) {
+        targets_.swap(targets);
+        targets.clear();
+    }
 
 private:
     struct PointerState {

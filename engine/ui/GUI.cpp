@@ -11,7 +11,7 @@ namespace hm {
 
 void GUI::Label(World& world, const Rect& rect, std::string_view text, const GUIStyle& style) {
     UISystem* ui = world.TryService<UISystem>();
-    if (!ui || text.empty()) return;
+    if (!ui || text.empty() || !ui->BuildsGeometry()) return;
     Font* font = style.font;
     std::shared_ptr<Font> fallback;
     if (!font) {

@@ -81,7 +81,10 @@ Vec4 Image::SpriteUv() const {
 }
 
 void Image::BuildMesh(const Rect& full, Mesh& mesh) const {
-    mesh = {};
+    // Cleared, not replaced: the storage serves the next build.
+    mesh.positions.clear();
+    mesh.uvs.clear();
+    mesh.indices.clear();
     Rect rect = full;
     const bool hasSprite = sprite && sprite->texture;
     if (preserveAspect && hasSprite && type != Type::Sliced && rect.width > 0 && rect.height > 0) {
@@ -171,17 +174,20 @@ void Image::BuildMesh(const Rect& full, Mesh& mesh) const {
     const float dir = fillClockwise ? -1.0f : 1.0f;
     const float sweep = 360.0f * amount;
     const float corner = std::atan2(rect.height, rect.width) * kRad2Deg;
-    std::vector<float> offsets{0.0f};
+    float offsets[6] = {0.0f};
+    size_t count = 1;
     for (float c : {corner, 180 - corner, 180 + corner, 360 - corner}) {
         const float d = Repeat((c - start) * dir, 360.0f);
-        if (d > 0 && d < sweep) offsets.push_back(d);
+        if (d <= 0 || d >= sweep) continue;
+        size_t k = count++;  // kept in order as they come
+        for (; k > 0 && offsets[k - 1] > d; --k) offsets[k] = offsets[k - 1];
+        offsets[k] = d;
     }
-    std::sort(offsets.begin(), offsets.end());
-    offsets.push_back(sweep);
+    offsets[count++] = sweep;
     const Vec2 centre = rect.Center();
     const uint32_t c = b.Point(centre, b.UvAt(centre));
     uint32_t prev = 0;
-    for (size_t i = 0; i < offsets.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const Vec2 p = RimPoint(rect, start + dir * offsets[i]);
         const uint32_t k = b.Point(p, b.UvAt(p));
         if (i > 0) mesh.indices.insert(mesh.indices.end(), {c, prev, k});
@@ -189,23 +195,58 @@ void Image::BuildMesh(const Rect& full, Mesh& mesh) const {
     }
 }
 
+Image::MeshKey Image::MakeMeshKey(const Rect& rect) const {
+    MeshKey k;
+    k.rect = rect;
+    k.sprite = sprite.get();
+    if (sprite) {
+        k.texture = sprite->texture.get();
+        k.spriteRect = sprite->rect;
+        k.border = sprite->border;
+        if (k.texture) {
+            k.textureWidth = k.texture->Width();
+            k.textureHeight = k.texture->Height();
+        }
+    }
+    k.type = type;
+    k.fillMethod = fillMethod;
+    k.fillOrigin = fillOrigin;
+    k.fillAmount = fillAmount;
+    k.fillClockwise = fillClockwise;
+    k.fillCenter = fillCenter;
+    k.preserveAspect = preserveAspect;
+    return k;
+}
+
 void Image::Draw(GraphicDrawContext& context) {
     const RectTransform* rect = GetRectTransform();
     if (!rect) return;
     const Color tint = FinalColor(context.groupAlpha);
     if (tint.a <= 0) return;
-    Mesh mesh;
-    BuildMesh(rect->Rect(), mesh);
-    if (mesh.indices.empty()) return;
-    const Mat4& toWorld = GetTransform().LocalToWorld();
-    std::vector<ScreenVertex> vertices(mesh.positions.size());
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const Vec3 world = TransformPoint(toWorld, {mesh.positions[i].x, mesh.positions[i].y, 0});
-        vertices[i] = {context.ToOverlay(world), mesh.uvs[i], tint};
+    // The mesh and its screen vertices are kept until what they are made of changes.
+    const MeshKey meshKey = MakeMeshKey(rect->Rect());
+    if (!meshKnown_ || !(meshKey == meshKey_)) {
+        BuildMesh(meshKey.rect, mesh_);
+        meshKey_ = meshKey;
+        meshKnown_ = true;
+        ++meshBuilds_;
+    }
+    if (mesh_.indices.empty()) return;
+    const VertexKey vertexKey{GetTransform().WorldVersion(), tint, context.screenHeight,
+                              meshBuilds_};
+    if (!(vertexKey == vertexKey_) || vertices_.size() != mesh_.positions.size()) {
+        const Mat4& toWorld = GetTransform().LocalToWorld();
+        vertices_.resize(mesh_.positions.size());
+        for (size_t i = 0; i < vertices_.size(); ++i) {
+            const Vec3 world =
+                TransformPoint(toWorld, {mesh_.positions[i].x, mesh_.positions[i].y, 0});
+            vertices_[i] = {context.ToOverlay(world), mesh_.uvs[i], tint};
+        }
+        vertexKey_ = vertexKey;
     }
     const Texture* texture = sprite ? sprite->texture.get() : nullptr;
-    context.list.AddTriangles(vertices.data(), static_cast<uint32_t>(vertices.size()),
-                              mesh.indices.data(), static_cast<uint32_t>(mesh.indices.size()),
+    context.list.AddTriangles(vertices_.data(), static_cast<uint32_t>(vertices_.size()),
+                              mesh_.indices.data(), static_cast<uint32_t>(mesh_.indices.size()),
                               texture);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/data/FieldCodec.h"
+#include "engine/render/ScreenDrawList.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
@@ -42,9 +43,42 @@ public:
     void BuildMesh(const hm::Rect& rect, Mesh& mesh) const;
 
     void Draw(GraphicDrawContext& context) override;
+    // How many times the mesh was built: once per change of what it is built from.
+    int MeshBuildCount() const { return meshBuilds_; }
 
 private:
     Vec4 SpriteUv() const;  // u0, v0 (top), u1, v1 (bottom)
+
+    // What mesh_ was built from; a change of any of it builds it again.
+    struct MeshKey {
+        hm::Rect rect;
+        const Sprite* sprite = nullptr;
+        const Texture* texture = nullptr;
+        Vec4 spriteRect{0, 0, 0, 0}, border{0, 0, 0, 0};
+        int textureWidth = 0, textureHeight = 0;
+        Type type = Type::Simple;
+        FillMethod fillMethod = FillMethod::Radial360;
+        int fillOrigin = 0;
+        float fillAmount = 0;
+        bool fillClockwise = false, fillCenter = false, preserveAspect = false;
+        bool operator==(const MeshKey&) const = default;
+    };
+    // What vertices_ was made from, besides the mesh.
+    struct VertexKey {
+        uint64_t world = 0;
+        Color tint{0, 0, 0, 0};
+        float screenHeight = 0;
+        int meshBuild = 0;
+        bool operator==(const VertexKey&) const = default;
+    };
+    MeshKey MakeMeshKey(const hm::Rect& rect) const;
+
+    Mesh mesh_;
+    MeshKey meshKey_;
+    bool meshKnown_ = false;
+    int meshBuilds_ = 0;
+    std::vector<ScreenVertex> vertices_;
+    VertexKey vertexKey_;
 };
 
 inline constexpr const char* kImageTypeNames[] = {"simple", "sliced", "filled"};

@@ -5,6 +5,9 @@
 
 #include "engine/data/TypeBuilder.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 
 namespace hm {
 
@@ -31,13 +34,70 @@ RectTransform& RectTransform::Of(SceneObject& object) {
     return *object.AddComponent<RectTransform>();
 }
 
+namespace {
+
+uint64_t g_rectVersions = 0;
+
+// The RectTransforms right below `t`: of its children, or deeper where a child has none.
+template <class F>
+void ForEachChildRect(const Transform& t, F&& visit) {
+    for (const Transform* child : t.Children()) {
+        if (RectTransform* r = child->Object().GetComponent<RectTransform>()) {
+            visit(*r);
+        } else {
+            ForEachChildRect(*child, visit);
+        }
+    }
+}
+
+}  // namespace
+
 void RectTransform::Awake() {
+    // Rectangles below that looked for a parent rectangle before this one existed.
+    ForEachChildRect(GetTransform(), [](RectTransform& r) { r.ForgetParent(); });
+    Invalidate();
     Apply();
 }
 
+void RectTransform::OnDestroy() {
+    ForEachChildRect(GetTransform(), [](RectTransform& r) { r.ForgetParent(); });
+}
+
+void RectTransform::OnTransformParentChanged() {
+    ForgetParent();
+}
+
+void RectTransform::ForgetParent() {
+    parentKnown_ = false;
+    parentRect_ = nullptr;
+    Invalidate();
+}
+
 RectTransform* RectTransform::ParentRect() const {
+    if (parentKnown_) return parentRect_;
     const Transform* parent = GetTransform().Parent();
-    return parent ? parent->Object().GetComponent<RectTransform>() : nullptr;
+    parentRect_ = parent ? parent->Object().GetComponent<RectTransform>() : nullptr;
+    // A parent without a rectangle may get one later: only a found one is kept.
+    parentKnown_ = parentRect_ != nullptr || parent == nullptr;
+    return parentRect_;
+}
+
+void RectTransform::Invalidate() {
+    sizeKnown_ = false;
+    MarkLayoutDue();
+    ForEachChildRect(GetTransform(), [](RectTransform& r) { r.Invalidate(); });
+}
+
+void RectTransform::MarkLayoutDue() {
+    layoutDue_ = true;
+    for (RectTransform* p = ParentRect(); p && !p->childDue_; p = p->ParentRect())
+        p->childDue_ = true;
+}
+
+void RectTransform::SetDrivenByCanvas(Canvas* canvas) {
+    if (drivenBy_ == canvas) return;
+    drivenBy_ = canvas;
+    Invalidate();
 }
 
 Vec2 RectTransform::ParentSize() const {
@@ -46,9 +106,19 @@ Vec2 RectTransform::ParentSize() const {
 }
 
 hm::Rect RectTransform::Rect() const {
-    Vec2 size = sizeDelta_;
-    if (!drivenBy_) size += ParentSize() * (anchorMax_ - anchorMin_);
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    if (!sizeKnown_) {
+        Vec2 size = sizeDelta_;
+        if (!drivenBy_) size += ParentSize() * (anchorMax_ - anchorMin_);
+        if (size != size_ || rectVersion_ == 0) rectVersion_ = ++g_rectVersions;
+        size_ = size;
+        sizeKnown_ = true;
+    }
+    return {-pivot_.x * size_.x, -pivot_.y * size_.y, size_.x, size_.y};
+}
+
+uint64_t RectTransform::RectVersion() const {
+    Rect();
+    return rectVersion_;
 }
 
 Vec2 RectTransform::AnchoredPosition() const {
@@ -58,6 +128,7 @@ Vec2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::Apply() {
+    layoutDue_ = false;
     if (drivenBy_) return;
     Transform& t = GetTransform();
     const Vec3 local = t.LocalPosition();
@@ -80,42 +151,42 @@ void RectTransform::Apply() {
 
 void RectTransform::ApplyTree() {
     Apply();
-    struct Walker {
-        static void Children(const Transform& t) {
-            for (const Transform* child : t.Children()) {
-                if (RectTransform* r = child->Object().GetComponent<RectTransform>()) {
-                    r->ApplyTree();
-                } else {
-                    Children(*child);
-                }
-            }
-        }
-    };
-    Walker::Children(GetTransform());
+    childDue_ = false;
+    ForEachChildRect(GetTransform(), [](RectTransform& r) { r.ApplyTree(); });
+}
+
+void RectTransform::ApplyChanged() {
+    if (layoutDue_) Apply();
+    if (!childDue_) return;
+    childDue_ = false;
+    ForEachChildRect(GetTransform(), [](RectTransform& r) {
+        if (r.layoutDue_ || r.childDue_) r.ApplyChanged();
+    });
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
-    Apply();
-    anchorMin_ = v;
-    ApplyTree();
+    SetAnchors(v, anchorMax_);
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
-    Apply();
-    anchorMax_ = v;
-    ApplyTree();
+    SetAnchors(anchorMin_, v);
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == anchorMin_ && max == anchorMax_) return;
     Apply();
     anchorMin_ = min;
     anchorMax_ = max;
+    Invalidate();
     ApplyTree();
 }
 
 void RectTransform::SetPivot(Vec2 v) {
+    if (v == pivot_) return;
     Apply();
     pivot_ = v;
+    rectVersion_ = ++g_rectVersions;
+    Invalidate();
     ApplyTree();
 }
 
@@ -130,8 +201,10 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
+    if (v == sizeDelta_) return;
     Apply();
     sizeDelta_ = v;
+    Invalidate();
     ApplyTree();
 }
 
@@ -143,11 +216,28 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     SetSizeDelta(delta);
 }
 
+const RectTransform::Parts& RectTransform::UiParts() const {
+    const SceneObject& o = Owner();
+    if (partsKnown_ && partsVersion_ == o.ComponentsVersion()) return parts_;
+    parts_.graphics = o.GetComponents<Graphic>();
+    parts_.groups = o.GetComponents<CanvasGroup>();
+    parts_.mask = o.GetComponent<RectMask>();
+    partsVersion_ = o.ComponentsVersion();
+    partsKnown_ = true;
+    return parts_;
+}
+
 std::array<Vec3, 4> RectTransform::WorldCorners() const {
     const hm::Rect r = Rect();
     const Transform& t = GetTransform();
-    return {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.YMax(), 0}),
-            t.TransformPoint({r.XMax(), r.YMax(), 0}), t.TransformPoint({r.XMax(), r.y, 0})};
+    if (cornersRect_ != rectVersion_ || cornersWorld_ != t.WorldVersion()) {
+        corners_ = {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.YMax(), 0}),
+                    t.TransformPoint({r.XMax(), r.YMax(), 0}),
+                    t.TransformPoint({r.XMax(), r.y, 0})};
+        cornersRect_ = rectVersion_;
+        cornersWorld_ = t.WorldVersion();
+    }
+    return corners_;
 }
 
 hm::Rect RectTransform::ScreenRect() const {

@@ -65,18 +65,20 @@ void Text::Prepare(UISystem*) {
     }
     float scale = std::fabs(GetTransform().LossyScale().x);
     if (scale <= 0) scale = 1;
-    Key key{text,
-            f,
-            fontSize,
-            rect->Size() * scale,
-            scale,
-            alignment,
-            lineSpacing,
-            wordWrap,
-            resizeTextForBestFit,
-            resizeTextMinSize,
-            resizeTextMaxSize};
-    if (valid_ && key == key_) return;
+    // Everything but the text first: the text (which may be long) is compared last and
+    // copied only when it changed.
+    Key key;
+    key.font = f;
+    key.fontSize = fontSize;
+    key.box = rect->Size() * scale;
+    key.scale = scale;
+    key.alignment = alignment;
+    key.lineSpacing = lineSpacing;
+    key.wrap = wordWrap;
+    key.bestFit = resizeTextForBestFit;
+    key.minSize = resizeTextMinSize;
+    key.maxSize = resizeTextMaxSize;
+    if (valid_ && key == key_ && text == laidOutText_) return;
 
     TextLayout::Settings s;
     s.box = key.box;
@@ -106,12 +108,14 @@ void Text::Prepare(UISystem*) {
     }
     s.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
     layout_ = TextLayout::Build(*f, text, s);
-    key_ = std::move(key);
+    key_ = key;
+    laidOutText_ = text;
     valid_ = true;
+    ++layoutCount_;
 }
 
 void Text::Draw(GraphicDrawContext& context) {
-    Prepare(context.ui);
+    // The UI system prepared it just before.
     Font* f = ResolvedFont();
     const RectTransform* rect = GetRectTransform();
     if (!valid_ || !f || !rect) return;

@@ -39,10 +39,13 @@ public:
     void Prepare(UISystem* ui) override;
     void Draw(GraphicDrawContext& context) override;
 
+    // How many times the text was laid out: once per change of what it is built from.
+    int LayoutCount() const { return layoutCount_; }
+
 private:
-    // What the current layout was built from; a change of any of it lays out again.
+    // What the current layout was built from (with laidOutText_); a change of any of it
+    // lays out again.
     struct Key {
-        std::string text;
         const Font* font = nullptr;
         int fontSize = 0;
         Vec2 box{0, 0};
@@ -57,7 +60,9 @@ private:
 
     TextLayout layout_;
     Key key_;
+    std::string laidOutText_;
     bool valid_ = false;
+    int layoutCount_ = 0;
     mutable std::shared_ptr<Font> defaultFont_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/data/ProjectSettings.h"
@@ -29,6 +28,9 @@ const bool kInstalled = RegisterSystemInstaller(400, "ui", [](AppContext& contex
     RenderSystem* render = context.world.TryService<RenderSystem>();
     UISystem* ui = context.world.AddSystem(
         std::make_unique<UISystem>(context.world, render ? &render->Overlay() : nullptr));
+    // Headless (no screenshots) the overlay is never drawn: texts are still laid out, for
+    // what reads them, but no geometry is made.
+    ui->SetBuildsGeometry(render && !render->IsNull());
     context.world.SetService<EventSystem>(&ui->Events());
 });
 
@@ -43,45 +45,48 @@ Vec4 Intersect(const Vec4& a, const Vec4& b) {
 
 // Visits the graphics of a canvas in drawing order with the alpha, pointer blocking and
 // clip (screen, from the bottom left) of their groups and masks.
-struct Walker {
-    struct State {
-        float alpha = 1;
-        bool blocks = true;
-        Vec4 clip{0, 0, -1, -1};
-    };
-    std::function<void(Graphic&, const State&)> onGraphic;
-    std::function<void(const Vec4&)> onPushClip;
-    std::function<void()> onPopClip;
-
-    void Walk(SceneObject& o, State state) {
-        if (!o.ActiveInHierarchy() || o.IsBeingDestroyed()) return;
-        for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-            if (!g->IsActiveAndEnabled()) continue;
-            if (g->ignoreParentGroups) {
-                state.alpha = g->alpha;
-                state.blocks = g->blocksRaycasts;
-            } else {
-                state.alpha *= g->alpha;
-                state.blocks = state.blocks && g->blocksRaycasts;
-            }
-        }
-        bool masked = false;
-        if (RectMask* mask = o.GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
-            if (const RectTransform* r = o.GetComponent<RectTransform>()) {
-                const Rect sr = r->ScreenRect();
-                state.clip = Intersect(state.clip, {sr.x, sr.y, sr.width, sr.height});
-                masked = true;
-                if (onPushClip) onPushClip(state.clip);
-            }
-        }
-        for (Graphic* g : o.GetComponents<Graphic>()) {
-            if (g->IsActiveAndEnabled()) onGraphic(*g, state);
-        }
-        const std::vector<Transform*> children = o.GetTransform().Children();
-        for (Transform* child : children) Walk(child->Object(), state);
-        if (masked && onPopClip) onPopClip();
-    }
+struct WalkState {
+    float alpha = 1;
+    bool blocks = true;
+    Vec4 clip{0, 0, -1, -1};
 };
+
+template <class Visitor>
+void Walk(SceneObject& o, WalkState state, Visitor& visitor) {
+    if (!o.ActiveInHierarchy() || o.IsBeingDestroyed()) return;
+    const RectTransform* rect = o.GetComponent<RectTransform>();
+    RectTransform::Parts scanned;
+    if (!rect) {
+        // An object without a rectangle keeps nothing: found each time (they are rare).
+        scanned.graphics = o.GetComponents<Graphic>();
+        scanned.groups = o.GetComponents<CanvasGroup>();
+    }
+    const RectTransform::Parts& parts = rect ? rect->UiParts() : scanned;
+    for (CanvasGroup* g : parts.groups) {
+        if (!g->IsActiveAndEnabled()) continue;
+        if (g->ignoreParentGroups) {
+            state.alpha = g->alpha;
+            state.blocks = g->blocksRaycasts;
+        } else {
+            state.alpha *= g->alpha;
+            state.blocks = state.blocks && g->blocksRaycasts;
+        }
+    }
+    bool masked = false;
+    if (rect && parts.mask && parts.mask->IsActiveAndEnabled()) {
+        const Rect sr = rect->ScreenRect();
+        state.clip = Intersect(state.clip, {sr.x, sr.y, sr.width, sr.height});
+        masked = true;
+        visitor.PushClip(state.clip);
+    }
+    for (Graphic* g : parts.graphics) {
+        if (g->IsActiveAndEnabled()) visitor.Graphic(*g, state);
+    }
+    // By index: the visitors do not change the hierarchy, but a child list is not copied.
+    const std::vector<Transform*>& children = o.GetTransform().Children();
+    for (size_t i = 0; i < children.size(); ++i) Walk(children[i]->Object(), state, visitor);
+    if (masked) visitor.PopClip();
+}
 
 }  // namespace
 
@@ -167,6 +172,12 @@ void UISystem::RemoveSelectable(Selectable* selectable) {
 
 std::vector<Canvas*> UISystem::SortedCanvases() const {
     std::vector<Canvas*> roots;
+    SortCanvases(roots);
+    return roots;
+}
+
+void UISystem::SortCanvases(std::vector<Canvas*>& roots) const {
+    roots.clear();
     for (Canvas* c : canvases_) {
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
     }
@@ -174,32 +185,36 @@ std::vector<Canvas*> UISystem::SortedCanvases() const {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->Order() < b->Order();
     });
-    return roots;
 }
 
 void UISystem::RefreshSelectables() {
-    const std::vector<Selectable*> selectables = selectables_;
-    for (Selectable* s : selectables) {
+    // A copy: a refresh may enable or disable selectables.
+    refreshing_.assign(selectables_.begin(), selectables_.end());
+    for (Selectable* s : refreshing_) {
         if (s->IsActiveAndEnabled()) s->Refresh();
     }
 }
 
 void UISystem::Layout() {
     const Vec2 screen = ScreenSize();
-    for (Canvas* c : SortedCanvases()) {
+    SortCanvases(sorted_);
+    for (Canvas* c : sorted_) {
         c->FitScreen(screen);
-        RectTransform::Of(c->Owner()).ApplyTree();
+        RectTransform::Of(c->Owner()).ApplyChanged();
     }
 }
 
 void UISystem::CollectTargets() {
-    std::vector<EventSystem::Target> targets;
-    Walker walker;
-    walker.onGraphic = [&](Graphic& g, const Walker::State& s) {
-        if (g.raycastTarget && s.blocks) targets.push_back({&g, s.clip});
-    };
-    for (Canvas* c : SortedCanvases()) walker.Walk(c->Owner(), {});
-    events_.SetTargets(std::move(targets));
+    struct Collector {
+        std::vector<EventSystem::Target>& targets;
+        void Graphic(hm::Graphic& g, const WalkState& s) {
+            if (g.raycastTarget && s.blocks) targets.push_back({&g, s.clip});
+        }
+        void PushClip(const Vec4&) {}
+        void PopClip() {}
+    } collector{targets_};
+    for (Canvas* c : sorted_) Walk(c->Owner(), {}, collector);
+    events_.SwapTargets(targets_);
 }
 
 void UISystem::Draw() {
@@ -208,19 +223,26 @@ void UISystem::Draw() {
     ScreenDrawList& list = Overlay();
     if (!overlay_) list.Clear();
     const Vec2 screen = ScreenSize();
-    GraphicDrawContext context{list, this, screen.y, 1};
-    Walker walker;
-    walker.onGraphic = [&](Graphic& g, const Walker::State& s) {
-        context.groupAlpha = s.alpha;
-        g.Prepare(this);
-        g.Draw(context);
-    };
-    // The overlay counts from the top left.
-    walker.onPushClip = [&](const Vec4& c) {
-        list.PushClip({c.x, screen.y - (c.y + c.w), c.z, c.w});
-    };
-    walker.onPopClip = [&] { list.PopClip(); };
-    for (Canvas* c : SortedCanvases()) walker.Walk(c->Owner(), {});
+    struct Drawer {
+        UISystem* ui;
+        ScreenDrawList& list;
+        float screenHeight;
+        bool geometry;
+        GraphicDrawContext context{list, ui, screenHeight, 1};
+        void Graphic(hm::Graphic& g, const WalkState& s) {
+            context.groupAlpha = s.alpha;
+            g.Prepare(ui);
+            if (geometry) g.Draw(context);
+        }
+        // The overlay counts from the top left.
+        void PushClip(const Vec4& c) {
+            if (geometry) list.PushClip({c.x, screenHeight - (c.y + c.w), c.z, c.w});
+        }
+        void PopClip() {
+            if (geometry) list.PopClip();
+        }
+    } drawer{this, list, screen.y, buildsGeometry_};
+    for (Canvas* c : sorted_) Walk(c->Owner(), {}, drawer);
 }
 
 void UISystem::BeforeUpdate() {

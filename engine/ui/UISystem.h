@@ -18,7 +18,9 @@ class World;
 // The UI of a world (world.Service<UISystem>()): before Update it lays out every canvas
 // and dispatches pointer and navigation events through its EventSystem; in the render
 // phase it lays out again and draws every active canvas into the overlay, by sorting
-// order, then in hierarchy order (parents below children). Headless worlds run the same.
+// order, then in hierarchy order (parents below children). Layout places only the
+// rectangles that changed since the last pass. Headless worlds run the same, except that
+// without a screen to draw on no geometry is made (see SetBuildsGeometry).
 class UISystem : public WorldSystem {
 public:
     // `overlay` is where the UI draws; null: a list of its own (a world without renderer).
@@ -42,6 +44,10 @@ public:
     void Layout();
     // Layout, then the canvases' geometry into the overlay.
     void Draw();
+    // Whether Draw and GUI labels put geometry into the overlay (texts are laid out
+    // either way). On by default; the application turns it off when nothing is drawn.
+    void SetBuildsGeometry(bool builds) { buildsGeometry_ = builds; }
+    bool BuildsGeometry() const { return buildsGeometry_; }
 
     void BeforeUpdate() override;
     void Render() override;
@@ -59,6 +65,7 @@ public:
 private:
     void CollectTargets();
     void RefreshSelectables();
+    void SortCanvases(std::vector<Canvas*>& out) const;
 
     World& world_;
     EventSystem events_;
@@ -67,6 +74,11 @@ private:
     Vec2 screenOverride_{0, 0};
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
+    // Storage kept from frame to frame.
+    std::vector<Canvas*> sorted_;
+    std::vector<Selectable*> refreshing_;
+    std::vector<EventSystem::Target> targets_;
+    bool buildsGeometry_ = true;
     uint64_t canvasOrder_ = 0;
     std::shared_ptr<Font> defaultFont_;
     bool defaultFontTried_ = false;

@@ -89,5 +89,27 @@ TEST(CameraMain, PrefersTheTaggedEnabledCamera) {
     EXPECT_EQ(Camera::Main(world), nullptr);
 }
 
+TEST(CameraRegistry, TheRendererKnowsTheEnabledCamerasByDepthThenCreation) {
+    World world;
+    RenderSystem* render = world.AddSystem(std::make_unique<RenderSystem>(world, Vec2(64, 64)));
+    auto* a = world.CreateObject("A")->AddComponent<Camera>();
+    auto* b = world.CreateObject("B")->AddComponent<Camera>();
+    auto* c = world.CreateObject("C")->AddComponent<Camera>();
+    b->depth = -1;
+    EXPECT_EQ(Camera::AllCameras(world), (std::vector<Camera*>{b, a, c}));
+    EXPECT_EQ(Camera::Main(world), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(render->Cameras().size(), 2u);
+    EXPECT_EQ(Camera::AllCameras(world), (std::vector<Camera*>{b, c}));
+    EXPECT_EQ(Camera::Main(world), b);
+    a->SetEnabled(true);
+    c->Owner().SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(world), c);
+    world.Destroy(&c->Owner());
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(Camera::AllCameras(world), (std::vector<Camera*>{b, a}));
+    EXPECT_EQ(render->Stats().cameras, 2);
+}
+
 }  // namespace
 }  // namespace hm

@@ -115,5 +115,47 @@ TEST_F(DrawList, EachDrawGetsDirectionalLightsFirstThenTheNearestThatReachIt) {
     EXPECT_EQ(lightData[3].type, static_cast<int>(LightType::Directional));
 }
 
+TEST_F(DrawList, RemovalsKeepTheRegistryWholeAndTiesDrawInCreationOrder) {
+    // Equal draws (one material, one mesh, one distance) in creation order, whatever
+    // order the registry holds them in after removals from its middle.
+    std::vector<MeshRenderer*> all;
+    for (int i = 0; i < 6; ++i) all.push_back(Add({0, 0, 5}, opaque));
+    all[1]->SetEnabled(false);
+    world.Destroy(&all[3]->Owner());
+    world.Frame(1.0f / 60);  // the destruction happens at the end of the frame
+    const auto& registry = render->Renderers();
+    ASSERT_EQ(registry.size(), 4u);
+    for (size_t i = 0; i < registry.size(); ++i)
+        EXPECT_EQ(registry[i]->registryIndex, static_cast<int>(i));
+    EXPECT_EQ(all[1]->registryIndex, -1);
+    all[1]->SetEnabled(true);
+    const std::vector<MeshRenderer*> expected{all[0], all[1], all[2], all[4], all[5]};
+    const auto items = Build();
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].order, expected[i]->Sequence()) << "draw " << i;
+}
+
+TEST(DrawListHeadless, TheNullRendererBuildsNoDrawListButCallsTheCameraHooks) {
+    struct Hooked : Component {
+        int pre = 0, post = 0;
+        void OnPreRender() override { ++pre; }
+        void OnPostRender() override { ++post; }
+    };
+    World world;
+    RenderSystem* render = world.AddSystem(std::make_unique<RenderSystem>(world, Vec2(64, 64)));
+    SceneObject* cam = world.CreateObject("Camera");
+    cam->AddComponent<Camera>();
+    Hooked* hooked = cam->AddComponent<Hooked>();
+    auto* box = world.CreateObject("Box")->AddComponent<MeshRenderer>();
+    box->mesh.primitive = "cube";
+    box->GetTransform().SetPosition({0, 0, 40});
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(render->Stats().cameras, 1);
+    EXPECT_EQ(hooked->pre, 1);
+    EXPECT_EQ(hooked->post, 1);
+    EXPECT_EQ(render->Stats().culled, 0) << "nothing was culled: no list was built";
+}
+
 }  // namespace
 }  // namespace hm

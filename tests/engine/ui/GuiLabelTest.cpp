@@ -41,6 +41,8 @@ TEST(UiGuiLabel, LabelIsDrawnInGuiCoordinatesAboveTheCanvasForThatFrame) {
     scene["objects"].push_back({{"name", "Probe"}, {"components", {{{"type", "LabelDrawer"}}}}});
     TestApp app(scene, {});
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    // Headless runs make no overlay geometry unless asked: this test reads it.
+    app.GetWorld().Service<UISystem>().SetBuildsGeometry(true);
     app.Frame();
     const ScreenDrawList& overlay = app.GetWorld().Service<UISystem>().Overlay();
     const auto label = VerticesOf(overlay, {0, 1, 0, 1});

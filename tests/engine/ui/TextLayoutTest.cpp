@@ -166,6 +166,8 @@ TEST(UiText, TextComponentDrawsItsGlyphsInsideItsRectangle) {
                                     {"resizeTextMaxSize", 60}}})});
     TestApp app(scene, {});
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    // Headless runs make no overlay geometry unless asked: this test reads it.
+    app.GetWorld().Service<UISystem>().SetBuildsGeometry(true);
     app.Frame();
     auto* text = app.Get<Text>("Canvas/Label");
     ASSERT_TRUE(text->ResolvedFont());
