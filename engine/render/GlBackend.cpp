@@ -22,7 +22,7 @@
 namespace hm {
 namespace {
 
-constexpr int kTextureUnits = 15;  // unit 15 is the resource cache's for uploads
+constexpr int kTextureUnits = static_cast<int>(kSamplerUnits);
 
 std::shared_ptr<Mesh> MakeBlitQuad() {
     auto m = std::make_shared<Mesh>();
@@ -44,10 +44,6 @@ GLenum DepthFunc(DepthTest t) {
             return GL_ALWAYS;
     }
     return GL_LEQUAL;
-}
-
-bool IsSampler(GLenum type) {
-    return type == GL_SAMPLER_2D;
 }
 
 }  // namespace
@@ -275,24 +271,27 @@ void GlBackend::SetMaterial(GlProgram& p, const Material* material, const Textur
         }
     }
     if (!material) p.materialId = 0;
-    // Samplers take units in the order the program lists them.
-    int unit = 0;
-    for (const auto& [name, type] : p.uniformTypes) {
-        if (!IsSampler(type) || unit >= kTextureUnits) continue;
+    // Samplers take units in the order the program lists them: sampler i reads unit i,
+    // set once per program, and each draw binds sampler i's texture to unit i.
+    if (!p.samplerUnitsSet) {
+        for (size_t i = 0; i < p.samplers.size(); ++i)
+            glUniform1i(p.samplers[i].location, static_cast<GLint>(i));
+        p.samplerUnitsSet = true;
+    }
+    for (size_t i = 0; i < p.samplers.size(); ++i) {
+        const std::string& name = p.samplers[i].name;
+        const bool main = name == "_MainTex";
         const Texture* t = nullptr;
-        if (name == "_MainTex" && mainTexture)
+        if (main && mainTexture)
             t = mainTexture;
         else if (material)
             t = material->GetTexture(name).get();
-        const GLint loc = p.Location(name);
-        glUniform1i(loc, unit);
-        BindTexture(unit, resources_->TextureName(t));
-        if (name == "_MainTex" && p.engine.mainTexTexelSize >= 0 && t) {
+        BindTexture(static_cast<int>(i), resources_->TextureName(t));
+        if (main && p.engine.mainTexTexelSize >= 0 && t) {
             const float tw = static_cast<float>(std::max(1, t->Width())),
                         th = static_cast<float>(std::max(1, t->Height()));
             glUniform4f(p.engine.mainTexTexelSize, 1 / tw, 1 / th, tw, th);
         }
-        ++unit;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace hm {
 
@@ -46,11 +47,22 @@ struct GlEngineUniforms {
     GLint mainTexTexelSize = -1;
 };
 
+// Texture units for samplers; the last unit (15) is the resource cache's, for uploads.
+inline constexpr size_t kSamplerUnits = 15;
+
 struct GlProgram {
     std::shared_ptr<GlContextToken> context;
     GLuint id = 0;
     std::unordered_map<std::string, GLint> uniforms;  // by name, arrays without "[0]"
     std::unordered_map<std::string, GLenum> uniformTypes;
+    // The samplers in the order the program lists them; sampler i reads texture unit i
+    // (set once, when the program is linked).
+    struct Sampler {
+        std::string name;
+        GLint location = -1;
+    };
+    std::vector<Sampler> samplers;
+    bool samplerUnitsSet = false;
     GlEngineUniforms engine;
     uint64_t viewStamp = 0;   // the view whose uniforms it holds
     uint32_t materialId = 0;  // the material whose values it holds

@@ -71,6 +71,13 @@ GLuint CompileStage(const Shader& shader, GLenum kind, const std::string& header
     return id;
 }
 
+// Sampler kinds a material can fill (2D textures).
+bool IsSamplerType(GLenum type) {
+    return type == GL_SAMPLER_2D;
+}
+
+// Uniforms come in the program's own order (its active uniform indexes), so the samplers
+// take units the same way on every run, whatever order a hash map would list them in.
 void FindUniforms(GlProgram& p) {
     GLint count = 0;
     glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
@@ -84,6 +91,8 @@ void FindUniforms(GlProgram& p) {
         if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
         p.uniforms[n] = glGetUniformLocation(p.id, name);
         p.uniformTypes[n] = type;
+        if (IsSamplerType(type) && p.samplers.size() < kSamplerUnits)
+            p.samplers.push_back({n, p.uniforms[n]});
     }
     GlEngineUniforms& e = p.engine;
     e.objectToWorld = p.Location("hm_ObjectToWorld");

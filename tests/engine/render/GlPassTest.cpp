@@ -120,6 +120,50 @@ TEST_F(GlPass, MaterialAndGlobalKeywordsChooseTheShaderVariant) {
     EXPECT_FALSE(material->IsKeywordEnabled("RED_ON"));
 }
 
+// One pixel of one colour.
+std::shared_ptr<Texture> Solid(Rgb c) {
+    auto t = std::make_shared<Texture>(1, 1);
+    t->Pixels() = {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b),
+                   255};
+    t->MarkChanged();
+    return t;
+}
+
+TEST_F(GlPass, EachSamplerReadsItsOwnTextureFromDrawToDraw) {
+    // Three materials of one four-sampler shader, each with its textures in other places:
+    // a texture bound to another sampler's unit shows as a wrong colour.
+    const auto red = Solid({255, 0, 0}), green = Solid({0, 255, 0}), blue = Solid({0, 0, 255});
+    const auto black = Solid({0, 0, 0}), white = Solid({255, 255, 255});
+    const struct {
+        std::shared_ptr<Texture> a, b, c, d;
+        float x;
+        Rgb expected;
+    } draws[] = {
+        {red, green, blue, black, -2.2f, {255, 255, 255}},
+        {white, black, white, black, 0, {255, 0, 255}},
+        {green, white, red, blue, 2.2f, {0, 255, 0}},
+    };
+    Camera* camera = AddCamera({0, 0, 0}, Color{0.5f, 0.5f, 0.5f, 1});
+    for (const auto& d : draws) {
+        auto m = std::make_shared<Material>(Shader::Find("Test/FourTextures"));
+        ASSERT_NE(m->GetShader(), nullptr);
+        m->SetTexture("_TexA", d.a);
+        m->SetTexture("_TexB", d.b);
+        m->SetTexture("_TexC", d.c);
+        m->SetTexture("_TexD", d.d);
+        AddMesh("cube", {d.x, 0, 5}, m);
+    }
+    for (int frame = 0; frame < 2; ++frame) {  // the second with every program linked
+        DrawFrame();
+        for (const auto& d : draws) {
+            const Vec3 s = camera->WorldToScreenPoint({d.x, 0, 4.5f});
+            const int x = static_cast<int>(s.x), y = kHeight - 1 - static_cast<int>(s.y);
+            EXPECT_TRUE(Near(At(x, y), d.expected))
+                << "frame " << frame << ", cube at " << d.x << ": " << At(x, y);
+        }
+    }
+}
+
 TEST_F(GlPass, AntiAliasingSmoothsEdgesAndKeepsThePicture) {
     AddCamera({0, 0, 0}, Color{0, 0, 0, 1});
     MeshRenderer* cube = AddMesh("cube", {0, 0, 3}, MakeMaterial("Unlit", Color{1, 1, 1, 1}));
