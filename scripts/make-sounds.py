@@ -177,6 +177,110 @@ def loop_music(rng, length):
     return out
 
 
+class Resonator:
+    """A two-pole band-pass filter: one formant of a voice or one mode of a struck body."""
+
+    def __init__(self, freq, bandwidth):
+        r = math.exp(-math.pi * bandwidth / RATE)
+        self.a1 = 2 * r * math.cos(2 * math.pi * freq / RATE)
+        self.a2 = -r * r
+        self.gain = 1 - r
+        self.y1 = self.y2 = 0.0
+
+    def next(self, x):
+        y = self.gain * x + self.a1 * self.y1 + self.a2 * self.y2
+        self.y2, self.y1 = self.y1, y
+        return y
+
+
+def voice(rng, length, pitch, formants, rasp, shape=None):
+    """A creature's throat: jittered glottal pulses through formants, with breath noise.
+
+    pitch(t) gives the pulse rate in Hz, shape(t) the loudness; rasp is the share of noise
+    that rides on each pulse, which makes the sound wet and torn rather than sung."""
+    shape = shape or (lambda t: 1.0)
+    noise = Noise(rng, 4000)
+    bank = [Resonator(f, bw) for f, bw in formants]
+    out, phase = [], 0.0
+    for n in range(seconds(length)):
+        t = n / RATE
+        phase += pitch(t) * (1 + rng.uniform(-0.25, 0.25)) / RATE
+        pulse = 0.0
+        if phase >= 1.0:
+            phase -= 1.0
+            pulse = 1.0
+        hiss = noise.next()
+        x = pulse * 6.0 + rasp * hiss * (0.4 + 0.6 * math.exp(-phase * 6))
+        v = sum(r.next(x) * (1.0 / (i + 1)) for i, r in enumerate(bank))
+        out.append(math.tanh(v * 3.0) * shape(t) * envelope(n, 0.03, min(0.3, length / 3), length))
+    return out
+
+
+def knocks(rng, times, length, body):
+    """Fists on a wooden door: a dull thump, the door's boom, and a splintery crack."""
+    out = [0.0] * seconds(length)
+    modes = [(body, 30), (body * 2.3, 60), (body * 4.1, 120)]
+    for start in times:
+        bank = [Resonator(f, bw) for f, bw in modes]
+        noise = Noise(rng, 2500)
+        s = seconds(start)
+        for i in range(seconds(0.5)):
+            if s + i >= len(out):
+                break
+            t = i / RATE
+            strike = noise.next() * math.exp(-t * 90)
+            v = sum(r.next(strike * 40) for r in bank)
+            out[s + i] += math.tanh(v) * math.exp(-t * 7) + strike * 0.5
+    return out
+
+
+def creature_sounds(rng):
+    # The monster: a starved, wet throat with a low, uneven pulse.
+    throat = [(320, 90), (850, 140), (2300, 260)]
+    for i in range(3):
+        steps = step(rng, 0.3, 600 + 150 * i, 0.3)
+        claws = clicks(rng, [0.05, 0.09 + 0.01 * i], 0.3, 6000)
+        write("creature_step_%d" % (i + 1), [a + 0.4 * b for a, b in zip(steps, claws)],
+              gain=0.6)
+    write("creature_breath", voice(rng, 3.0, lambda t: 38 + 6 * math.sin(t * 2.1), throat, 1.2,
+                                   lambda t: 0.25 + 0.75 * math.sin(math.pi * ((t / 1.5) % 1)) ** 2),
+          gain=0.5)
+    idles = [
+        (1.6, lambda t: 50 + 10 * math.sin(t * 5), lambda t: 1.0),  # a low grumble
+        (1.2, lambda t: 90 - 30 * t, lambda t: math.exp(-t * 1.5)),  # a click in the throat
+        (2.0, lambda t: 42 + 20 * t, lambda t: math.sin(math.pi * t / 2.0)),  # a rising moan
+        (0.9, lambda t: 140 + 60 * math.sin(t * 30), lambda t: 1.0),  # a wet chitter
+    ]
+    for i, (length, pitch, shape) in enumerate(idles):
+        write("creature_idle_%d" % (i + 1), voice(rng, length, pitch, throat, 0.9, shape),
+              gain=0.55)
+    for i, (a, b) in enumerate([(55, 85), (48, 70)]):
+        write("creature_growl_%d" % (i + 1),
+              voice(rng, 1.4, lambda t, a=a, b=b: a + (b - a) * min(1.0, t / 0.6), throat, 1.0,
+                    lambda t: 0.7 + 0.3 * math.sin(t * 31)), gain=0.75)
+    write("creature_attack", voice(rng, 0.8, lambda t: 120 + 160 * math.exp(-t * 4),
+                                   [(600, 150), (1400, 220), (3000, 400)], 1.4), gain=0.85)
+    write("creature_knock", knocks(rng, [0.15, 0.45, 0.75], 1.3, 85), gain=0.9)
+    write("creature_hurt", voice(rng, 0.6, lambda t: 260 - 120 * t,
+                                 [(700, 160), (1600, 240), (3200, 500)], 1.6), gain=0.8)
+    write("creature_death", voice(rng, 2.6, lambda t: max(18.0, 110 - 45 * t),
+                                  throat, 1.3, lambda t: math.exp(-t * 0.6)), gain=0.8)
+    # The boss: a bigger chest, slower and lower, with a long roar.
+    chest = [(180, 70), (520, 120), (1700, 220)]
+    for i in range(2):
+        write("boss_step_%d" % (i + 1), thud(rng, 0.7, 38 + 6 * i), gain=0.85)
+    write("boss_breath", voice(rng, 3.5, lambda t: 26 + 4 * math.sin(t * 1.7), chest, 1.1,
+                               lambda t: 0.3 + 0.7 * math.sin(math.pi * ((t / 1.75) % 1)) ** 2),
+          gain=0.55)
+    write("boss_roar", voice(rng, 2.4, lambda t: 40 + 50 * math.sin(math.pi * min(1, t / 1.6)),
+                             chest, 1.2, lambda t: min(1.0, t * 3)), gain=0.9)
+    write("boss_attack", voice(rng, 1.0, lambda t: 70 + 90 * math.exp(-t * 3), chest, 1.3),
+          gain=0.9)
+    write("boss_hurt", voice(rng, 0.9, lambda t: 150 - 70 * t, chest, 1.5), gain=0.85)
+    write("boss_death", voice(rng, 4.0, lambda t: max(14.0, 80 - 22 * t), chest, 1.2,
+                              lambda t: math.exp(-t * 0.45)), gain=0.85)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     rng = random.Random(20261223)
@@ -202,6 +306,8 @@ def main():
         write("ambient_%d" % (i + 1), drone(rng, 3.5, freqs, 0.5), gain=0.5)
     write("blackout", whoosh(rng, 1.4), gain=0.6)
     write("music_drone", loop_music(rng, 16.0), gain=0.35)
+    # New sounds go after the old ones, so that the old files come out as they were.
+    creature_sounds(rng)
 
 
 if __name__ == "__main__":
