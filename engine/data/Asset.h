@@ -8,7 +8,7 @@ namespace hm {
 class Asset {
 public:
     virtual ~Asset() = default;
-    // The path it was loaded by, as written in data ("ItemData/k1").
+    // Its canonical path, one for every spelling that finds the file ("ItemData/k1").
     const std::string& AssetPath() const { return assetPath_; }
     void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
 

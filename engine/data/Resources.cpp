@@ -59,18 +59,40 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
         }
         return nullptr;
     };
-    const auto key = std::make_pair(type, std::string(path));
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    const auto spelling = std::make_pair(type, std::string(path));
+    if (auto it = spellings_.find(spelling); it != spellings_.end()) return it->second;
     auto loader = Loaders().find(type);
     if (loader == Loaders().end())
         return fail("no loader for the asset type of '" + std::string(path) + "'");
     auto file = Locate(path, loader->second.extensions);
     if (!file) return fail("no asset '" + std::string(path) + "' in " + dataDir_.string());
+    const auto key = std::make_pair(type, CanonicalPath(*file, loader->second.extensions));
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        spellings_[spelling] = it->second;
+        return it->second;
+    }
     std::shared_ptr<Asset> asset = loader->second.load(*file, *this, reason);
     if (!asset) return fail(file->string() + ": " + reason);
-    asset->SetAssetPath(std::string(path));
+    asset->SetAssetPath(key.second);
     cache_[key] = asset;
+    spellings_[spelling] = asset;
     return asset;
+}
+
+std::string Resources::CanonicalPath(const std::filesystem::path& file,
+                                     const std::vector<std::string>& extensions) const {
+    const std::filesystem::path normal = file.lexically_normal();
+    std::filesystem::path relative = normal.lexically_relative(dataDir_ / "Resources");
+    if (relative.empty() || *relative.begin() == "..")
+        relative = normal.lexically_relative(dataDir_);
+    const std::string path = relative.generic_string();
+    for (const std::string& ext : extensions) {
+        if (path.size() <= ext.size() || !path.ends_with(ext)) continue;
+        const std::string bare = path.substr(0, path.size() - ext.size());
+        const auto found = Locate(bare, extensions);
+        if (found && found->lexically_normal() == normal) return bare;
+    }
+    return path;
 }
 
 std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(std::type_index type,

@@ -17,7 +17,9 @@ class ProjectSettings;
 
 // The store of assets loaded by path. A path such as "ItemData/k1" is looked up under
 // <data>/Resources/ first, then under <data>/, with the file extensions its type's loader
-// knows ("k1.json"). Each asset is loaded once and shared.
+// knows ("k1.json"). Each file is loaded once per asset type and shared, whatever the
+// spelling that found it: "ItemData/k1", "Resources/ItemData/k1" and "ItemData/k1.json"
+// are one record, whose AssetPath is the canonical spelling "ItemData/k1".
 class Resources {
 public:
     struct Loader {
@@ -59,12 +61,21 @@ public:
     std::optional<std::filesystem::path> Locate(std::string_view path,
                                                 const std::vector<std::string>& extensions) const;
     // Forgets every cached asset (the memory reclamation of a scene change).
-    void Unload() { cache_.clear(); }
+    void Unload() {
+        cache_.clear();
+        spellings_.clear();
+    }
+    // The one spelling of a located file: its path under Resources/ (else under the data
+    // folder), without the extension when the bare path finds the same file.
+    std::string CanonicalPath(const std::filesystem::path& file,
+                              const std::vector<std::string>& extensions) const;
 
 private:
     std::filesystem::path dataDir_;
     const ProjectSettings* project_ = nullptr;
+    // By canonical path; and by each spelling met, so that a repeated load touches no file.
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> spellings_;
 };
 
 }  // namespace hm

@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/core/Layers.h"
+#include "game/core/SecondsText.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/InventorySystem.h"
 #include "game/ui/TaskPointer.h"
@@ -132,13 +133,15 @@ void GameManager::Reflect(hm::TypeBuilder<GameManager>& type) {
     type.Property("IsAvailableMarks", [](const GameManager&) { return IsAvailableMarks(); });
     type.Property("GameSettings", [](const GameManager&) { return GameSettings; });
 
-    type.Operation("EventShowHintText", &GameManager::EventShowHintText, "Language key; 4 s");
+    type.Operation("EventShowHintText", &GameManager::EventShowHintText,
+                   "Language key; " + SecondsText(kHintSeconds));
     type.Operation("EventShowHintTextLong", &GameManager::EventShowHintTextLong,
-                   "Language key; 14 s");
+                   "Language key; " + SecondsText(kLongHintSeconds));
     type.Operation("EventShowDialogText", &GameManager::EventShowDialogText,
                    "Language key; pauses until hidden");
     type.Operation("EventHideDialogText", &GameManager::EventHideDialogText,
-                   "Hides the dialog and resumes, from 0.6 s after it was shown");
+                   "Hides the dialog and resumes, from " + SecondsText(kDialogGuardSeconds) +
+                       " after it was shown");
     type.Operation("EventDisableAllTasks", &GameManager::EventDisableAllTasks);
     type.Operation("EventGameEnd", &GameManager::EventGameEnd);
     type.Operation("MenuPause", &GameManager::MenuPause);
@@ -153,7 +156,7 @@ void GameManager::Reflect(hm::TypeBuilder<GameManager>& type) {
     type.Operation("EnableUIButtons", &GameManager::EnableUIButtons);
     type.OperationFn<std::string>(
         "ShowTaskText", [](GameManager&, const std::string& name) { ShowTaskText(name); },
-        "Language key; at most one announcement every 7 s");
+        "Language key; at most one announcement every " + SecondsText(kTaskTextGapSeconds));
     type.OperationFn<std::string>(
         "SetLanguage", [](GameManager&, const std::string& lang) { SetLanguage(lang); },
         "Language code");
@@ -238,8 +241,8 @@ void GameManager::PlayEnvironmentSound(hm::Vec3 playerPosition) {
     hm::AudioSource* source = m_EnvironmentSource.Get();
     const int n = static_cast<int>(m_EnvironmentMoveSounds.size());
     if (!source || n < 2) return;
-    const float dx = Rand.Range(-20.0f, 20.0f);
-    const float dz = Rand.Range(-20.0f, 20.0f);
+    const float dx = Rand.Range(-kAmbientOffset, kAmbientOffset);
+    const float dz = Rand.Range(-kAmbientOffset, kAmbientOffset);
     source->GetTransform().SetPosition(playerPosition + hm::Vec3(dx, 1, dz));
     // Never entry 0: that is where the clip played last waits out one turn.
     const auto j = static_cast<size_t>(Rand.Range(1, n));
@@ -313,7 +316,7 @@ void GameManager::ShowTaskText(const std::string& name) {
     GameManager* gm = Instance.Get();
     if (!gm || name.empty()) return;
     const float now = gm->GetTime().TimeSinceStart();
-    if (now - gm->timeTaskText < 7) return;
+    if (now - gm->timeTaskText < kTaskTextGapSeconds) return;
     gm->StartRoutine(gm->CShowNewTask(name));
     gm->timeTaskText = now;
     hm::Log::Info("GameManager.ShowTaskText(" + name + ");");
@@ -453,11 +456,11 @@ void GameManager::GameEnd() {
 }
 
 void GameManager::EventShowHintText(const std::string& name) {
-    ShowHintText(name, 4, true, true);
+    ShowHintText(name, kHintSeconds, true, true);
 }
 
 void GameManager::EventShowHintTextLong(const std::string& name) {
-    ShowHintText(name, 14, true, true);
+    ShowHintText(name, kLongHintSeconds, true, true);
 }
 
 void GameManager::EventShowDialogText(const std::string& name) {
@@ -465,7 +468,7 @@ void GameManager::EventShowDialogText(const std::string& name) {
 }
 
 void GameManager::EventHideDialogText() {
-    if (GetTime().UnscaledTime() - timeDialog < 0.6f) return;
+    if (GetTime().UnscaledTime() - timeDialog < kDialogGuardSeconds) return;
     SetObjectActive(m_DialogText, false);
     MenuUnPause();
     hm::Log::Info("GameManager.EventHideDialogText();");
@@ -553,8 +556,29 @@ void GameManager::LoadSettings() {
     // Never overwrite what could not be read without keeping it.
     hm::Log::Error(std::string("GameManager.LoadSettings: preference \"") + kSettingsKey + "\" " +
                    problem + ", and the old text is kept under \"" + kBadSettingsKey + "\".");
-    prefs->SetString(kBadSettingsKey, text);
+    KeepBadSettingsText(*prefs, text);
     SaveSettings();
+}
+
+std::string GameManager::BadSettingsKey(int age) {
+    return age == 0 ? std::string(kBadSettingsKey)
+                    : std::string(kBadSettingsKey) + "." + std::to_string(age);
+}
+
+void GameManager::KeepBadSettingsText(hm::Prefs& prefs, const std::string& text) {
+    // The same text again (a store that keeps failing the same way) is kept already.
+    if (prefs.HasKey(kBadSettingsKey) && prefs.GetString(kBadSettingsKey) == text) return;
+    const std::string oldest = BadSettingsKey(kBadSettingsKept - 1);
+    if (prefs.HasKey(oldest)) {
+        hm::Log::Warning("GameManager.LoadSettings: only " + std::to_string(kBadSettingsKept) +
+                         " unreadable settings texts are kept; the oldest, under \"" + oldest +
+                         "\", is dropped: " + prefs.GetString(oldest));
+    }
+    for (int age = kBadSettingsKept - 1; age > 0; --age) {
+        const std::string newer = BadSettingsKey(age - 1);
+        if (prefs.HasKey(newer)) prefs.SetString(BadSettingsKey(age), prefs.GetString(newer));
+    }
+    prefs.SetString(kBadSettingsKey, text);
 }
 
 void GameManager::ApplySettings() {

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
+#include "engine/data/Prefs.h"
 #include "engine/data/TypeBuilder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -67,6 +68,18 @@ public:
     // Preference keys of the stored record and of a text that could not be read.
     static constexpr const char* kSettingsKey = "GameSettings";
     static constexpr const char* kBadSettingsKey = "GameSettings.bad";
+    // Unreadable texts kept, the newest under kBadSettingsKey and the older ones under
+    // "GameSettings.bad.1" and on; the oldest past this many is dropped into the log.
+    static constexpr int kBadSettingsKept = 5;
+    static std::string BadSettingsKey(int age);
+
+    // Durations of the HUD texts, named once for the code and for the reference.
+    static constexpr float kHintSeconds = 4;            // EventShowHintText and short hints
+    static constexpr float kLongHintSeconds = 14;       // EventShowHintTextLong
+    static constexpr float kTaskTextGapSeconds = 7;     // between accepted announcements
+    static constexpr float kDialogGuardSeconds = 0.6f;  // a dialog ignores taps this long
+    // Ambient sounds play up to this far from the player along each horizontal axis, m.
+    static constexpr float kAmbientOffset = 20;
 
     hm::Ref<LocalizationManager> LM;
     FastRandom Rand;
@@ -128,8 +141,9 @@ public:
     void SetVisibleMarks(bool b);
     void EnableUIButtons(bool b);
 
-    // One ambient sound around `playerPosition`: the source moves to a random point within
-    // 20 m (1 m up) and plays a clip other than the one played last. The physics step calls
+    // One ambient sound around `playerPosition`: the source moves by a random offset of up
+    // to kAmbientOffset along each horizontal axis (and 1 m up) and plays a clip other than
+    // the one played last. The physics step calls
     // it every m_EnvironmenTimeSec while the player stands on terrain.
     void PlayEnvironmentSound(hm::Vec3 playerPosition);
 
@@ -137,6 +151,8 @@ public:
 
 private:
     static void SetPaused(bool paused);
+    // Keeps an unreadable settings text, the newest first (see kBadSettingsKept).
+    static void KeepBadSettingsText(hm::Prefs& prefs, const std::string& text);
     std::string Localize(const std::string& name, bool local);
     void SetHint(const std::string& text, float duration);
     hm::Routine CFadeHint(float duration);

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 #include <variant>
@@ -82,16 +83,44 @@ void AppendString(std::string& out, const std::string& s) {
 }
 
 // The shortest decimal text that reads back as the same float: -16.5, 0, 1.1, 1e+20.
-// Negative zero prints as 0; a value that is not finite (only code can make one) prints
-// as 0, since JSON has no form for it.
+// Negative zero prints as -0.0 (a bare -0 would read as the integer 0); a value that is
+// not finite (only code can make one) prints as 0, since JSON has no form for it.
 void AppendFloat(std::string& out, float v) {
     if (!std::isfinite(v) || v == 0) {
-        out += '0';
+        out += std::signbit(v) && v == 0 ? "-0.0" : "0";
         return;
     }
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+// Whether the shortest text of `f` reads as exactly `d`, as the JSON reader reads it.
+bool ShortestTextReadsAs(float f, double d) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, f);
+    if (ec != std::errc()) return false;
+    *end = '\0';
+    return std::strtod(buffer, nullptr) == d;
+}
+
+// Past this a number rounds to infinity as a float: the largest float plus half its step.
+const double kFloatLimit =
+    static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
+
+// The float a number read as the double `d` stands for. The writer's shortest text of the
+// largest float, 3.4028235e+38, lies just above it and rounds to it; and narrowing a
+// double rounds twice, which misses the written float by one step for 7.038531e-26, so
+// the neighbour whose own shortest text reads as `d` is taken.
+float FloatOf(double d) {
+    const float max = std::numeric_limits<float>::max();
+    const float f =
+        std::fabs(d) >= max ? std::copysign(max, static_cast<float>(d)) : static_cast<float>(d);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float candidate : {f, std::nextafter(f, inf), std::nextafter(f, -inf)}) {
+        if (std::isfinite(candidate) && ShortestTextReadsAs(candidate, d)) return candidate;
+    }
+    return f;
 }
 
 const char* KindName(const hm::Json& v) {
@@ -145,13 +174,12 @@ bool ReadMember(const hm::Json& v, const Member& m, SGameSettings& out, std::str
                                                  : static_cast<int>(d);
             } else {
                 const double d = v.is_number() ? v.get<double>() : 0;
-                if (!v.is_number() || !std::isfinite(d) ||
-                    std::fabs(d) > std::numeric_limits<float>::max()) {
+                if (!v.is_number() || !std::isfinite(d) || std::fabs(d) >= kFloatLimit) {
                     reason = v.is_number() ? "expected a number in the float range"
                                            : std::string("expected a number, found ") + KindName(v);
                     return false;
                 }
-                out.*ptr = static_cast<float>(d);
+                out.*ptr = FloatOf(d);
             }
             return true;
         },

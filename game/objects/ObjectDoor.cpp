@@ -14,7 +14,6 @@ namespace game {
 namespace {
 
 constexpr float kHandleSpeed = 150;  // degrees per second
-constexpr float kHintSeconds = 4;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ void ObjectDoor::Click(const hm::RaycastHit& /*hit*/) {
             m_Key = nullptr;
             PlayAtDoor(m_audioUnLockDoor);
             if (!m_UnLockedText.empty()) {
-                GameManager::ShowHintText(m_UnLockedText, kHintSeconds, false, true);
+                GameManager::ShowHintText(m_UnLockedText, GameManager::kHintSeconds, false, true);
             }
             StartRoutine(COpen());
         } else {
@@ -95,7 +94,7 @@ void ObjectDoor::Click(const hm::RaycastHit& /*hit*/) {
             isHandleMoveInvert = false;
             PlayAtDoor(m_audioLockDoor);
             if (!m_LockedText.empty()) {
-                GameManager::ShowHintText(m_LockedText, kHintSeconds, false, true);
+                GameManager::ShowHintText(m_LockedText, GameManager::kHintSeconds, false, true);
             }
         }
         return;

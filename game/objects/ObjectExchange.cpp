@@ -37,7 +37,7 @@ void ObjectExchange::Click(const hm::RaycastHit& /*hit*/) {
         message = m_MessageAddItems;
     }
     GameManager::ShowHintText(GameManager::ReplaceText(message, "%count%", std::to_string(number)),
-                              4, true, false);
+                              GameManager::kHintSeconds, true, false);
 }
 
 }  // namespace game

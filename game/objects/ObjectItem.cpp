@@ -39,7 +39,8 @@ void ObjectItem::Click(const hm::RaycastHit& /*hit*/) {
     SetActiveIfSet(m_DeActivateObject, false);
     EnterEvents.Invoke();
     Owner().SetActive(false);
-    if (!m_GetItemText.empty()) GameManager::ShowHintText(m_GetItemText, 4, true, true);
+    if (!m_GetItemText.empty())
+        GameManager::ShowHintText(m_GetItemText, GameManager::kHintSeconds, true, true);
     PlayerController::PlayGetItemSound();
     if (GameManager* gm = GameManager::Instance.Get()) gm->SetScore(gm->Score() + m_Item->Score());
 }

@@ -44,7 +44,8 @@ void ObjectRemoveItem::Click(const hm::RaycastHit& /*hit*/) {
     }
     if (!InventorySystem::HasItem(m_Item)) {
         if (!m_NotHaveItemText.empty()) {
-            GameManager::ShowHintText(m_NotHaveItemText, 4, !m_NotHaveSound, true);
+            GameManager::ShowHintText(m_NotHaveItemText, GameManager::kHintSeconds, !m_NotHaveSound,
+                                      true);
         }
         PlayHere(m_NotHaveSound);
         return;
@@ -56,7 +57,7 @@ void ObjectRemoveItem::Click(const hm::RaycastHit& /*hit*/) {
         PlayHere(m_NotHaveSound);
         const std::string text = GameManager::ReplaceText("not_have_count_" + m_Item->Name(),
                                                           "%count%", std::to_string(m_Count));
-        GameManager::ShowHintText(text, 4, !m_NotHaveSound, false);
+        GameManager::ShowHintText(text, GameManager::kHintSeconds, !m_NotHaveSound, false);
         return;
     } else {
         for (int n = 0; n < m_Count; ++n) InventorySystem::RemoveItem(m_Item);
@@ -72,7 +73,8 @@ void ObjectRemoveItem::Click(const hm::RaycastHit& /*hit*/) {
         }
     }
     EnterEvents.Invoke();
-    if (!m_UsedItemText.empty()) GameManager::ShowHintText(m_UsedItemText, 4, !m_Sound, true);
+    if (!m_UsedItemText.empty())
+        GameManager::ShowHintText(m_UsedItemText, GameManager::kHintSeconds, !m_Sound, true);
     PlayHere(m_Sound);
     if (m_DeactivateSelf) Owner().SetActive(false);
 }

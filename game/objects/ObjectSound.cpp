@@ -36,7 +36,7 @@ void ObjectSound::Run() {
     if (m_IsDialog) {
         GameManager::ShowDialogText(m_Text, true);
     } else {
-        GameManager::ShowHintText(m_Text, 4, true, true);
+        GameManager::ShowHintText(m_Text, GameManager::kHintSeconds, true, true);
     }
 }
 

@@ -36,7 +36,8 @@ void ObjectUseItem::Click(const hm::RaycastHit& /*hit*/) {
         return;
     }
     if (!InventorySystem::HasItem(m_Item)) {
-        if (!m_NotHaveItemText.empty()) GameManager::ShowHintText(m_NotHaveItemText, 4, true, true);
+        if (!m_NotHaveItemText.empty())
+            GameManager::ShowHintText(m_NotHaveItemText, GameManager::kHintSeconds, true, true);
         return;
     }
     hm::Log::Info("ObjectUseItem.Click(" + m_Item->Name() + ");");
@@ -44,7 +45,8 @@ void ObjectUseItem::Click(const hm::RaycastHit& /*hit*/) {
     SetActiveIfSet(m_DeActivateObject, false);
     if (m_Sound) GameManager::PlaySoundAtPosition(m_Sound, 1, GetTransform().Position());
     EnterEvents.Invoke();
-    if (!m_UsedItemText.empty()) GameManager::ShowHintText(m_UsedItemText, 4, true, true);
+    if (!m_UsedItemText.empty())
+        GameManager::ShowHintText(m_UsedItemText, GameManager::kHintSeconds, true, true);
     if (m_DeactivateSelf) Owner().SetActive(false);
 }
 

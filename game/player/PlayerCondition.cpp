@@ -48,7 +48,7 @@ void PlayerController::SetHealth(float value) {
 void PlayerController::Damage(float d) {
     if (!IsActive) return;
     const float t = GetTime().TimeSinceStart();
-    if (!(t - lastDamageTime > 0.3f)) return;
+    if (!(t - lastDamageTime > DAMAGE_GATE)) return;
     lastDamageTime = t;
     HitBlood();
     Vibration::Vibrate(GetWorld(), 20);
@@ -139,7 +139,7 @@ void PlayerController::KickBack() {
 
 void PlayerController::CheckShield(float t, float /*d*/) {
     PlayerController* player = Instance.Get();
-    if (!player || !(t - player->lastCheckShield > 0.3f)) return;
+    if (!player || !(t - player->lastCheckShield > SHIELD_CHECK_INTERVAL)) return;
     hm::SceneObject* shield = player->m_Shield.Get();
     if (shield && !shield->ActiveSelf() && InventorySystem::HasItem(player->m_ShieldItem)) {
         shield->SetActive(true);

@@ -18,6 +18,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
 #include "game/core/Params.h"
+#include "game/core/SecondsText.h"
 #include "game/player/PlayerHeadBob.h"
 #include "game/player/UIButton.h"
 #include "game/player/UIJoystick.h"
@@ -135,7 +136,8 @@ void PlayerController::Reflect(hm::TypeBuilder<PlayerController>& type) {
     type.Operation("Death", &P::Death);
     type.Operation("HitBlood", &P::HitBlood);
     type.Operation("HitFirstAid", &P::HitFirstAid);
-    type.Operation("ProtectDamage", &P::ProtectDamage, "Seconds without damage (plus 0.3)");
+    type.Operation("ProtectDamage", &P::ProtectDamage,
+                   "Seconds without damage (plus " + SecondsText(DAMAGE_GATE) + ")");
     type.Operation("KickBack", &P::KickBack, "Pushes the player back at the next frame");
     type.Operation("FogActive", &P::FogActive);
     type.OperationFn<bool>(

@@ -125,6 +125,10 @@ public:
     static constexpr float CLICK_TIMEOUT = 0.3f;       // s
     static constexpr float FOG_MOVE_SPEED = 0.1f;      // s
     static constexpr float FOG_ANIMATION_SPEED = 1.2f;
+    // Hits closer together than this after the last accepted one are ignored, s.
+    static constexpr float DAMAGE_GATE = 0.3f;
+    // The shield looks for enemies at most this often, s.
+    static constexpr float SHIELD_CHECK_INTERVAL = 0.3f;
 
     void Awake() override;
     void Start() override;
@@ -178,7 +182,7 @@ public:
     void Death();
     void HitBlood();
     void HitFirstAid();
-    // Damage is ignored until t + 0.3 s from now.
+    // Damage is ignored until t + DAMAGE_GATE seconds from now.
     void ProtectDamage(float t);
     void KickBack();
     // An enemy came near at scaled time t; raises the shield if one is held.

@@ -26,8 +26,7 @@ void TriggerActivator::Reflect(hm::TypeBuilder<TriggerActivator>& type) {
 }
 
 void TriggerActivator::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
-        return;
+    if (!TriggerRules::GuardedPlayerEntry(*this, other)) return;
     Run();
     // A once-only volume has just switched itself off, so it has no routine to undo with.
     if (m_InvertInSeconds > 0.0001f && !m_IsOnceActivator) {

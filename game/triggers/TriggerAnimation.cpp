@@ -15,8 +15,7 @@ void TriggerAnimation::Reflect(hm::TypeBuilder<TriggerAnimation>& type) {
 }
 
 void TriggerAnimation::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
-        return;
+    if (!TriggerRules::GuardedPlayerEntry(*this, other)) return;
     if (auto* a = m_Animation.Get(); a && !a->IsPlaying()) a->Play();
     if (m_IsOnceActivator) Owner().SetActive(false);
 }

@@ -15,8 +15,7 @@ void TriggerBlackOut::Reflect(hm::TypeBuilder<TriggerBlackOut>& type) {
 }
 
 void TriggerBlackOut::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
-        return;
+    if (!TriggerRules::GuardedPlayerEntry(*this, other)) return;
     PlayerController::SetColor(m_IsBlack, true);
 }
 

@@ -19,8 +19,7 @@ void TriggerInTimeActivator::Reflect(hm::TypeBuilder<TriggerInTimeActivator>& ty
 }
 
 void TriggerInTimeActivator::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
-        return;
+    if (!TriggerRules::GuardedPlayerEntry(*this, other)) return;
     timer = GetTime().TimeSinceStart();
 }
 

@@ -17,8 +17,7 @@ void TriggerPlaySound::Reflect(hm::TypeBuilder<TriggerPlaySound>& type) {
 
 void TriggerPlaySound::OnTriggerEnter(hm::Collider& other) {
     // This volume tells the player by the tag, not by the layer.
-    if (TriggerRules::SceneJustStarted() || !other.Owner().CompareTag(kPlayerTag) ||
-        !IsActiveAndEnabled()) {
+    if (!TriggerRules::GuardedEntry(*this, other.Owner().CompareTag(kPlayerTag))) {
         return;
     }
     GameManager::PlaySoundAtPosition(m_Sound, 1, GetTransform().Position());

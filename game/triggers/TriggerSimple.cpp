@@ -14,8 +14,7 @@ void TriggerSimple::Reflect(hm::TypeBuilder<TriggerSimple>& type) {
 }
 
 void TriggerSimple::OnTriggerEnter(hm::Collider& other) {
-    if (TriggerRules::SceneJustStarted() || !TriggerRules::IsPlayer(other) || !IsActiveAndEnabled())
-        return;
+    if (!TriggerRules::GuardedPlayerEntry(*this, other)) return;
     if (auto* o = m_ActivateObject.Get()) o->SetActive(true);
     if (auto* o = m_DeActivateObject.Get()) o->SetActive(false);
     Owner().SetActive(false);

@@ -200,7 +200,7 @@ void InventorySystem::FixedUpdate() {
     // The hint comes with the first press, even when the pool had no free trap left.
     if (firstUseOfTrap_) {
         if (!m_TextFirstUseOfTrap.empty()) {
-            GameManager::ShowHintText(m_TextFirstUseOfTrap, 4, true, true);
+            GameManager::ShowHintText(m_TextFirstUseOfTrap, GameManager::kHintSeconds, true, true);
         }
         firstUseOfTrap_ = false;
     }

@@ -187,6 +187,41 @@ TEST(GameSettings, BadStoredTextIsKeptAsideAndReplacedByAGoodRecord) {
     }
 }
 
+// Every bad start keeps its text: the newest under "GameSettings.bad", the older ones after
+// it; past five the oldest goes into the log with its text, and a text already kept as the
+// newest is not kept twice.
+TEST(GameSettings, BadTextsOfEarlierStartsAreKeptNewestFirst) {
+    TestApp app(GameCoreScene());
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.Frame();
+    hm::Prefs& prefs = app.GetPrefs();
+    auto start = [&](const std::string& stored) {
+        prefs.SetString("GameSettings", stored);
+        GameManager::LoadSettings();
+    };
+    for (int n = 1; n <= 7; ++n) start("bad " + std::to_string(n));
+    start("bad 7");
+    const Lines expected{"bad 7", "bad 6", "bad 5", "bad 4", "bad 3"};
+    const hm::Json disk = PrefsOnDisk(app);
+    for (int age = 0; age < 5; ++age) {
+        const std::string key = GameManager::BadSettingsKey(age);
+        EXPECT_EQ(prefs.GetString(key), expected[static_cast<size_t>(age)]) << key;
+        EXPECT_EQ(disk["strings"][key], expected[static_cast<size_t>(age)]) << key;
+    }
+    EXPECT_EQ(GameManager::BadSettingsKey(1), "GameSettings.bad.1");
+    EXPECT_FALSE(prefs.HasKey("GameSettings.bad.5"));
+    for (const char* dropped : {"bad 1", "bad 2"}) {
+        EXPECT_EQ(app.Log().Count(std::string("GameManager.LoadSettings: only 5 unreadable "
+                                              "settings texts are kept; the oldest, under "
+                                              "\"GameSettings.bad.4\", is dropped: ") +
+                                  dropped),
+                  1)
+            << dropped;
+    }
+    EXPECT_EQ(prefs.GetString("GameSettings"), kDefaultText);
+    GameManager::GameSettings = SGameSettings{};
+}
+
 TEST(GameSettings, RecordStoredAsANumberIsKeptAsideToo) {
     TestApp app(GameCoreScene());
     ASSERT_TRUE(app.Ok()) << app.ErrorText();

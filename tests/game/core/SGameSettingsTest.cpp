@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "engine/core/Json.h"
@@ -29,9 +32,9 @@ TEST(SGameSettings, FloatsPrintInTheirShortestExactForm) {
         const char* text;
     };
     const Case cases[] = {
-        {-16.5f, "-16.5"},       {0.0f, "0"},   {-0.0f, "0"},    {1.1f, "1.1"},    {0.1f, "0.1"},
-        {-80.0f, "-80"},         {20.0f, "20"}, {0.35f, "0.35"}, {1e20f, "1e+20"}, {1e-7f, "1e-07"},
-        {123456.7f, "123456.7"},
+        {-16.5f, "-16.5"}, {0.0f, "0"},      {-0.0f, "-0.0"},         {1.1f, "1.1"},
+        {0.1f, "0.1"},     {-80.0f, "-80"},  {20.0f, "20"},           {0.35f, "0.35"},
+        {1e20f, "1e+20"},  {1e-7f, "1e-07"}, {123456.7f, "123456.7"},
     };
     for (const Case& c : cases) {
         SGameSettings s;
@@ -41,7 +44,56 @@ TEST(SGameSettings, FloatsPrintInTheirShortestExactForm) {
         ASSERT_GE(text.size(), tail.size());
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << c.value;
         // An independent reader gives the same float back.
-        EXPECT_EQ(std::strtof(c.text, nullptr), c.value == 0 ? 0.0f : c.value);
+        EXPECT_EQ(std::strtof(c.text, nullptr), c.value);
+    }
+}
+
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+
+// Every float the writer can write reads back as the same float, bit for bit: the ends of
+// the range (the largest's shortest text, 3.4028235e+38, lies just above it), the smallest
+// normal, denormals, negative zero, and the one value (with its negative) whose text read
+// as a double and then narrowed rounds twice and misses by a step.
+TEST(SGameSettings, EveryFloatTheWriterWritesReadsBackBitForBit) {
+    using Limits = std::numeric_limits<float>;
+    const float doubleRounded = std::bit_cast<float>(0x15ae43fdu);  // 7.038531e-26
+    const float values[] = {
+        Limits::max(),
+        Limits::lowest(),
+        Limits::min(),
+        -Limits::min(),
+        Limits::denorm_min(),
+        -Limits::denorm_min(),
+        std::nextafter(Limits::min(), 0.0f),
+        1e-40f,
+        -0.0f,
+        0.0f,
+        doubleRounded,
+        -doubleRounded,
+        -16.5f,
+        1.1f,
+        0.1f,
+        123456.7f,
+        3e38f,
+        16777216.0f,
+        -80.0f,
+    };
+    for (const float v : values) {
+        SGameSettings s;
+        s.music = v;
+        s.mouse = v;
+        s.gamma = v;
+        const std::string text = s.ToJsonText();
+        SGameSettings back;
+        std::string problem;
+        ASSERT_EQ(SGameSettings::FromJsonText(text, back, problem), Result::Ok)
+            << text << ": " << problem;
+        for (const float got : {back.music, back.mouse, back.gamma}) {
+            EXPECT_EQ(Bits(got), Bits(v)) << text;
+        }
+        EXPECT_EQ(back.ToJsonText(), text);
     }
 }
 
@@ -115,6 +167,9 @@ TEST(SGameSettings, MembersOfTheWrongTypeKeepTheirDefaultsAndAreNamed) {
          "quality: expected a whole number in the int range"},
         {R"({"lang":null,"music":-2})", "lang: expected a string, found null"},
         {R"({"gamma":1e300,"music":-2})", "gamma: expected a number in the float range"},
+        // Past the largest float by half a step or more: it would read as infinity.
+        {R"({"gamma":3.4028236e38,"music":-2})", "gamma: expected a number in the float range"},
+        {R"({"gamma":-3.4028236e38,"music":-2})", "gamma: expected a number in the float range"},
         {R"({"joytype":[1],"music":-2})", "joytype: expected a whole number, found an array"},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "engine/scene/World.h"
 #include "game/ui/ItemData.h"
 #include "support/engine/TestApp.h"
+#include "tests/game/data/RequiredFields.h"
 
 namespace game {
 namespace {
@@ -44,27 +45,9 @@ std::vector<std::string> JsonFilesIn(const fs::path& folder) {
     return names;
 }
 
-// "Scene: Object/Path: Component.field" for every required field left unset.
-std::vector<std::string> UnsetRequiredFields(hm::World& world, const std::string& where) {
-    std::vector<std::string> unset;
-    world.ForEachObject([&](hm::SceneObject& object) {
-        for (const auto& component : object.Components()) {
-            const hm::TypeInfo* type = hm::TypeRegistry::Get().TypeOf(*component);
-            if (!type || !type->cast) continue;
-            const void* self = type->cast(component.get());
-            for (const hm::FieldInfo& f : type->fields) {
-                if (f.required && f.write(self).is_null())
-                    unset.push_back(where + ": " + object.Path() + ": " + type->name + "." +
-                                    f.name);
-            }
-        }
-    });
-    return unset;
-}
-
 void ExpectEveryRequiredFieldSet(hm::test::TestApp& app, const std::string& where) {
     ASSERT_TRUE(app.Ok()) << where << ": " << app.ErrorText();
-    const std::vector<std::string> unset = UnsetRequiredFields(app.GetWorld(), where);
+    const std::vector<std::string> unset = test::UnsetRequiredFields(app.GetWorld(), where);
     std::string list;
     for (const std::string& u : unset) list += "\n  " + u;
     EXPECT_TRUE(unset.empty()) << "required fields left unset:" << list;
@@ -120,7 +103,7 @@ TEST(ShippedData, TheCheckNamesEachUnsetRequiredField) {
             {{{"type", "PlayerController"}, {"m_FirstAid", {{"asset", "ItemData/fa"}}}}}}}}}};
     hm::test::TestApp app(scene);
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
-    const std::vector<std::string> unset = UnsetRequiredFields(app.GetWorld(), "probe");
+    const std::vector<std::string> unset = test::UnsetRequiredFields(app.GetWorld(), "probe");
     const std::set<std::string> got(unset.begin(), unset.end());
     EXPECT_EQ(got, (std::set<std::string>{"probe: Manager: GameManager.m_MouseLook",
                                           "probe: Player: PlayerController.m_ShieldItem",

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
@@ -116,6 +117,35 @@ TEST(ObjectItem, ReadsItsRecordFromTheItemFolder) {
     item->Click(hm::RaycastHit{});
     EXPECT_EQ(InventorySystem::StorageToString(), "k1");
     EXPECT_EQ(w.Score(), before + item->m_Item->Score());
+}
+
+// A door keyed with one spelling of the key's file opens with a key picked up under
+// another: one file is one record.
+TEST(ObjectItem, AKeyPickedUpUnderOneSpellingOpensADoorKeyedUnderAnother) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ItemData/k1", "Resources/ItemData/k1"},
+        {"Resources/ItemData/k1", "ItemData/k1.json"},
+        {"ItemData/k1.json", "ItemData/k1"},
+    };
+    for (const auto& [pickedUp, keyed] : cases) {
+        const hm::Json gate{{"name", "Gate"},
+                            {"components",
+                             {{{"type", "BoxCollider"}, {"size", {1, 2, 0.1}}},
+                              {{"type", "ObjectDoor"},
+                               {"m_openDoorAngle", {0, 90, 0}},
+                               {"m_Key", {{"asset", keyed}}}}}}};
+        ObjectWorld w(hm::Json::array(
+            {Props(), Clickable("Key", {{"type", "ObjectItem"}, {"m_Item", {{"asset", pickedUp}}}}),
+             gate}));
+        ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+        auto* door = w.Get<ObjectDoor>("Gate");
+        EXPECT_EQ(door->m_Key, w.Get<ObjectItem>("Stand/Key")->m_Item) << pickedUp << " " << keyed;
+        w.Get<ObjectItem>("Stand/Key")->Click(hm::RaycastHit{});
+        ASSERT_EQ(InventorySystem::StorageToString(), "k1");
+        door->Click(hm::RaycastHit{});
+        EXPECT_EQ(door->GetKeyName(), "") << "picked up as " << pickedUp << ", keyed " << keyed;
+        EXPECT_EQ(InventorySystem::StorageToString(), "") << "the key was used";
+    }
 }
 
 struct UseCase {

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/objects/ObjectItem.h"
 #include "game/objects/WorldObjectScene.h"
 #include "game/player/UIButton.h"
 
@@ -188,15 +189,16 @@ TEST_F(InventoryTest, ASecondInventoryRemovesItself) {
     EXPECT_EQ(world->app.Find("Inventory2"), nullptr);
 }
 
-// A pool of two traps, and the player whose hands point places them.
-hm::Json TrapPool() {
-    auto trap = [](const char* name) {
+// A pool of two traps, and the player whose hands point places them. The traps name their
+// item record as `item`.
+hm::Json TrapPool(const std::string& item = "ItemData/trp") {
+    auto trap = [&item](const char* name) {
         return hm::Json{{"name", name},
                         {"active", false},
                         {"components",
                          {{{"type", "BoxCollider"}, {"size", {0.3, 0.1, 0.3}}},
                           {{"type", "Rigidbody"}, {"isKinematic", true}, {"mass", 2}},
-                          {{"type", "ObjectItem"}, {"m_Item", {{"asset", "ItemData/trp"}}}}}}};
+                          {{"type", "ObjectItem"}, {"m_Item", {{"asset", item}}}}}}};
     };
     hm::Json pool{{"name", "Traps"}, {"children", {trap("Trap1"), trap("Trap2")}}};
     hm::Json player{
@@ -254,6 +256,26 @@ TEST_F(InventoryTest, TheTrapButtonPlacesTheFirstFreeTrapAtTheHands) {
     button->SetIsClick(true);
     world->app.Frame();
     EXPECT_EQ(InventorySystem::StorageToString(), "trp");
+}
+
+// The pool's traps may spell their record's file in any way: it is still the record the
+// inventory carries, so each trap placed uses up a carried one (traps are not endless).
+TEST_F(InventoryTest, APlacedTrapUsesUpACarriedOneWhateverTheSpellingOfItsRecord) {
+    for (const char* spelling : {"ItemData/trp", "Resources/ItemData/trp", "ItemData/trp.json",
+                                 "Resources/ItemData/trp.json"}) {
+        world.reset();
+        Start(TrapPool(spelling), PoolFields());
+        EXPECT_EQ(world->Get<ObjectItem>("Traps/Trap1")->GetItemData(), Record("trp")) << spelling;
+        InventorySystem::StorageFromString("trp,trp");
+        auto* button = world->Get<UIButton>("Hud/Trap");
+        for (const char* left : {"trp", ""}) {
+            button->SetIsClick(true);
+            world->app.Frame();
+            EXPECT_EQ(InventorySystem::StorageToString(), left) << spelling;
+        }
+        EXPECT_EQ(Text("Hud/TrapCount"), "0") << spelling;
+        EXPECT_FALSE(TrapButtonShown()) << spelling;
+    }
 }
 
 TEST_F(InventoryTest, TheFirstPressShowsTheHintEvenWithoutAFreeTrap) {
