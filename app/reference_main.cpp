@@ -6,7 +6,7 @@
 #include "engine/data/ComponentReference.h"
 
 int main(int argc, char** argv) {
-    const std::string text = hm::WriteComponentReference();
+    const std::string text = hm::WriteComponentReference("hollowmere-reference");
     if (argc < 2) {
         std::fputs(text.c_str(), stdout);
         return 0;

@@ -53,10 +53,10 @@ void WriteType(std::ostringstream& out, const TypeInfo& t) {
 
 }  // namespace
 
-std::string WriteComponentReference() {
+std::string WriteComponentReference(std::string_view generator) {
     std::ostringstream out;
     out << "# Component reference\n\n"
-        << "Generated from the reflection table by `hollowmere-reference`; do not edit by hand.\n"
+        << "Generated from the reflection table by `" << generator << "`; do not edit by hand.\n"
         << "Field names are the keys of component entries in scene files; operations are what "
            "event\n"
         << "lists, buttons and animation events can call (see docs/formats.md).\n\n";

@@ -12,11 +12,13 @@ struct ScreenshotRequest {
     std::filesystem::path file;
 };
 
-// How the application runs: what the command line asked for. Subsystems read it through
-// their installer's context.
+// How the application runs: the game's identity, which its executable sets, then what the
+// command line asked for. Subsystems read it through their installer's context.
 struct AppConfig {
+    std::string name = "game";      // the program: the usage text, the player's folder
+    std::string title = "Game";     // the window's title
     std::filesystem::path dataDir;  // the game's data folder
-    std::string scenePath;          // relative to dataDir
+    std::string scenePath;          // relative to dataDir; the executable sets the first
     std::filesystem::path userDir;  // preferences, screenshots, analytics log
     bool headless = false;
     bool fullscreen = false;

@@ -8,7 +8,7 @@ bool InputRecorder::Open(const std::filesystem::path& file, std::string& error) 
         error = file.string() + ": cannot be written";
         return false;
     }
-    out_ << "# Input recorded by hollowmere --record; times in seconds, positions in pixels "
+    out_ << "# Input recorded with --record; times in seconds, positions in pixels "
             "from the top left.\n";
     return true;
 }

@@ -13,20 +13,16 @@
 
 namespace hm {
 
-std::filesystem::path DefaultDataDir(const char* argv0) {
+std::filesystem::path FindDataDir(const char* argv0, const std::string& name) {
     std::error_code ec;
     if (argv0) {
         const auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
-        for (const auto& candidate : {exe.parent_path() / "data",
-                                      exe.parent_path() / ".." / "share" / "hollowmere" / "data"}) {
+        for (const auto& candidate :
+             {exe.parent_path() / "data", exe.parent_path() / ".." / "share" / name / "data"}) {
             if (std::filesystem::is_regular_file(candidate / "project.json", ec)) return candidate;
         }
     }
-#ifdef HM_SOURCE_DATA_DIR
-    return HM_SOURCE_DATA_DIR;
-#else
-    return "data";
-#endif
+    return {};
 }
 
 Application::Application(AppConfig config) : config_(std::move(config)) {}
@@ -57,7 +53,11 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
             out->flush();
         });
     }
-    if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir(nullptr);
+    if (config_.dataDir.empty()) errors.push_back("No data folder was given (--data DIR).");
+    if (config_.scenePath.empty() && !sceneJson) {
+        errors.push_back("No scene was given (--scene PATH).");
+    }
+    if (!errors.empty()) return false;
     project_.Load(config_.dataDir / "project.json", errors);
     std::error_code ec;
     if (std::filesystem::exists(config_.dataDir / "input.json", ec)) {
@@ -106,7 +106,6 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         world_->SetScenePath("(scene)");
         result = file.LoadJson(*sceneJson, "(scene)");
     } else {
-        if (config_.scenePath.empty()) config_.scenePath = "scenes/slice.json";
         world_->SetScenePath(config_.scenePath);
         result = file.Load(config_.scenePath);
     }

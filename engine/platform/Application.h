@@ -68,7 +68,8 @@ private:
     bool quit_ = false;
 };
 
-// The data folder to use when none is given: next to the executable, else the source tree.
-std::filesystem::path DefaultDataDir(const char* argv0);
+// The data folder installed with the executable: `data/` beside it, else
+// `../share/<name>/data`; empty when there is neither.
+std::filesystem::path FindDataDir(const char* argv0, const std::string& name);
 
 }  // namespace hm

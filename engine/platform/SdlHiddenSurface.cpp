@@ -23,7 +23,7 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        s->window_ = SDL_CreateWindow("Hollowmere (hidden)", 0, 0, s->width_, s->height_,
+        s->window_ = SDL_CreateWindow("hidden surface", 0, 0, s->width_, s->height_,
                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!s->window_) {
             error = std::string("SDL window: ") + SDL_GetError();

@@ -12,7 +12,7 @@ enum class BlendMode { Off, Alpha, Additive, Premultiplied };
 enum class CullMode { Back, Front, Off };
 enum class DepthTest { Less, LessEqual, Always };
 
-// A GLSL program in one file, data/shaders/<name>.glsl (names may have folders:
+// A GLSL program in one file, shaders/<name>.glsl (names may have folders:
 // "Hidden/BlitCopy"). The file holds both stages: the renderer compiles it once with
 // VERTEX and once with FRAGMENT defined, plus HM_PASS (the pass number) and a define for
 // each enabled keyword it declares. Lines "#pragma NAME ..." at the top set its state:
@@ -23,7 +23,7 @@ enum class DepthTest { Less, LessEqual, Always };
 //   #pragma zwrite on | off      #pragma ztest less | lequal | always
 //   #pragma cull back | front | off
 // `#include "file"` pulls in another file of the shader folders (the shader's own first). The
-// engine's uniforms and vertex inputs are in data/shaders/Include/Hm.glsl.
+// engine's uniforms and vertex inputs are in engine/shaders/Include/Hm.glsl.
 class Shader {
 public:
     // The shader of that name, loaded once; null with one log line when it is missing or

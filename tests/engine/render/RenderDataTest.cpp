@@ -113,7 +113,7 @@ TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
         "#pragma keywords A B\n#pragma queue transparent\n#pragma blend additive\n#pragma zwrite "
         "off\n"
         "#pragma cull off\n#include \"Include/Blit.glsl\"\nvoid main() {}\n";
-    ASSERT_TRUE(s.Parse("T", "T.glsl", text, {HM_DATA_DIR "/shaders"}, error)) << error;
+    ASSERT_TRUE(s.Parse("T", "T.glsl", text, {HM_SOURCE_DIR "/engine/shaders"}, error)) << error;
     EXPECT_EQ(s.Keywords(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(s.KeywordIndex("B"), 1);
     EXPECT_EQ(s.Queue(), Shader::kQueueTransparent);
@@ -134,7 +134,7 @@ TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
                         Bad{"\n#include \"Nowhere.glsl\"\n", "T.glsl:2: cannot find the include"},
                         Bad{"#include \"../secret\"\n", "T.glsl:1: #include must name a file"}}) {
         Shader bad;
-        EXPECT_FALSE(bad.Parse("T", "T.glsl", b.text, {HM_DATA_DIR "/shaders"}, error));
+        EXPECT_FALSE(bad.Parse("T", "T.glsl", b.text, {HM_SOURCE_DIR "/engine/shaders"}, error));
         EXPECT_EQ(error.rfind(b.message, 0), 0u) << error;
     }
 }
