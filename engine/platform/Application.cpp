@@ -96,6 +96,8 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
     world_->SetService<Input>(&input_);
     world_->SetService<Platform>(platform_.get());
     world_->SetService<const AppConfig>(&config_);
+    // Subsystems report their per-frame values only when someone will read them.
+    if (config_.frameStats) world_->SetService<FrameSamples>(&frameStats_.Samples());
     scenes_ = world_->AddSystem(std::make_unique<SceneManager>(*world_, *resources_, project_));
     AppContext context{config_, *world_, *resources_, project_, prefs_, input_, *platform_};
     RunSystemInstallers(context);

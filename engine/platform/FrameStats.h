@@ -3,19 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/host/FrameSamples.h"
+
 namespace hm {
 
-// Frame times of a run, for --frame-stats: how well a window holds its frame rate.
+// Frame times of a run, for --frame-stats: how well a window holds its frame rate, and
+// what the subsystems reported per frame (the renderer's draw calls and submission time).
 class FrameStats {
 public:
     void Add(float seconds) { frames_.push_back(seconds); }
     size_t Count() const { return frames_.size(); }
-    // Milliseconds: {"frames", "meanMs", "medianMs", "p95Ms", "maxMs", "targetFps"} as JSON.
+    // Where subsystems report their per-frame values.
+    FrameSamples& Samples() { return samples_; }
+    // Milliseconds: {"frames", "meanMs", "medianMs", "p95Ms", "maxMs", "targetFps"} and per
+    // reported series {"mean", "median", "p95", "max"}, as JSON.
     std::string Summary(int targetFps) const;
     bool Write(const std::filesystem::path& file, int targetFps, std::string& error) const;
 
 private:
     std::vector<float> frames_;
+    FrameSamples samples_;
 };
 
 }  // namespace hm

@@ -14,6 +14,8 @@ struct RenderStats {
     int meshBinds = 0;
     int triangles = 0;
     int culled = 0;  // renderers left out by layer, distance or view
+    // CPU time of the submission: the cameras' draw lists and draws, and the overlay.
+    double submitMs = 0;
 };
 
 }  // namespace hm

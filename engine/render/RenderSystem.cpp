@@ -1,11 +1,13 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/host/AppConfig.h"
+#include "engine/host/FrameSamples.h"
 #include "engine/host/Platform.h"
 #include "engine/host/SystemInstaller.h"
 #include "engine/render/Camera.h"
@@ -44,8 +46,14 @@ const bool kInstaller = RegisterSystemInstaller(200, "render", [](AppContext& co
     if (!system)
         system = std::make_unique<RenderSystem>(context.world, context.platform.ScreenSize());
     system->ScheduleScreenshots(context.config.screenshots);
+    system->ReportTo(context.world.TryService<FrameSamples>());
     context.world.AddSystem(std::move(system));
 });
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 template <class T>
 void AddTo(std::vector<T*>& list, T* item) {
@@ -176,6 +184,7 @@ void RenderSystem::SortedCameras(std::vector<Camera*>& out) const {
 }
 
 void RenderSystem::Render() {
+    const auto start = std::chrono::steady_clock::now();
     overlay_.Clear();
     stats_ = RenderStats{};
     backend_->BeginFrame(quality_->antiAliasing, stats_);
@@ -186,6 +195,7 @@ void RenderSystem::Render() {
         RenderCamera(*frameCameras_[i]);
         if (!alive) break;  // a hook destroyed it; the list is stale
     }
+    stats_.submitMs += MillisecondsSince(start);
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -244,7 +254,15 @@ void RenderSystem::DrawCamera(Camera& camera) {
 }
 
 void RenderSystem::Present() {
+    const auto start = std::chrono::steady_clock::now();
     backend_->DrawOverlay(overlay_);
+    stats_.submitMs += MillisecondsSince(start);
+    if (samples_) {
+        samples_->Add("drawCalls", stats_.drawCalls);
+        samples_->Add("stateChanges", stats_.stateChanges);
+        samples_->Add("triangles", stats_.triangles);
+        samples_->Add("renderSubmitMs", stats_.submitMs);
+    }
     WriteDueScreenshots();
     backend_->Present();
 }

@@ -15,6 +15,7 @@ namespace hm {
 class World;
 class Camera;
 class Component;
+class FrameSamples;
 class Light;
 class Material;
 struct DrawItem;
@@ -88,6 +89,9 @@ public:
     void EndFrame() override;
 
     RenderBackend& Backend() { return *backend_; }
+    // Each frame's draw calls, state changes, triangles and submission time go to
+    // `samples` (null: nowhere); for --frame-stats.
+    void ReportTo(FrameSamples* samples) { samples_ = samples; }
 
 private:
     void Init();
@@ -103,6 +107,7 @@ private:
     std::unique_ptr<Graphics> graphics_;
     ScreenDrawList overlay_;
     RenderStats stats_;
+    FrameSamples* samples_ = nullptr;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;

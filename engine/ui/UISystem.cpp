@@ -181,7 +181,9 @@ void UISystem::SortCanvases(std::vector<Canvas*>& roots) const {
     for (Canvas* c : canvases_) {
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    // No two canvases share an enable order, so an unstable sort (which needs no buffer)
+    // gives the one order.
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->Order() < b->Order();
     });

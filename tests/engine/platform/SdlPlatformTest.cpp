@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonFile.h"
 #include "engine/host/AppConfig.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SdlPlatform.h"
@@ -99,6 +100,50 @@ TEST(SdlPlatform, WindowedRunRendersIntoTheWindowAndCapturesIt) {
     ASSERT_TRUE(ReadImageFile(userDir / "window.png", shot, error)) << error;
     EXPECT_EQ(shot.Width(), 320);
     EXPECT_EQ(shot.Pixels()[(100 * 320 + 160) * 4 + 2], 255);  // the blue background
+    std::filesystem::remove_all(userDir);
+}
+
+TEST(SdlPlatform, FrameStatsReportTheRenderersWorkPerFrame) {
+    std::string reason;
+    if (!test::EnsureDisplay(reason)) GTEST_SKIP() << reason;
+    const auto userDir = test::MakeTempDir("hm-framestats");
+    AppConfig config;
+    config.dataDir = HM_DATA_DIR;
+    config.userDir = userDir;
+    config.width = 320;
+    config.height = 200;
+    config.seconds = 0.5;
+    config.frameStats = userDir / "stats.json";
+    Log::SetStdoutEnabled(false);
+    {
+        Application app(config);
+        std::vector<std::string> errors;
+        // One cube in view: a draw of 12 triangles per frame, plus the (empty) overlay.
+        const Json scene = Json::parse(R"({"objects": [
+          {"name": "Camera", "components": [{"type": "Camera"}]},
+          {"name": "Box", "position": [0, 0, 4], "components": [
+            {"type": "MeshRenderer", "mesh": "cube", "material": {"asset": "materials/crate"}}]}]})");
+        if (!app.Start(errors, &scene)) {
+            Log::SetStdoutEnabled(true);
+            GTEST_SKIP() << (errors.empty() ? "no window" : errors.front());
+        }
+        ASSERT_FALSE(app.GetWorld().Service<RenderSystem>().IsNull());
+        while (!app.Done()) app.Frame();
+        app.Finish();
+    }
+    Log::SetStdoutEnabled(true);
+    Json stats;
+    std::string error;
+    ASSERT_TRUE(ReadJsonFile(userDir / "stats.json", stats, error)) << error;
+    for (const char* key : {"drawCalls", "stateChanges", "triangles", "renderSubmitMs"}) {
+        ASSERT_TRUE(stats.contains(key)) << key << " in " << stats.dump();
+        for (const char* part : {"mean", "median", "p95", "max"})
+            EXPECT_TRUE(stats[key].contains(part)) << key << "." << part;
+    }
+    EXPECT_EQ(stats["triangles"]["median"].get<double>(), 12);
+    EXPECT_GE(stats["drawCalls"]["median"].get<double>(), 1);
+    EXPECT_GE(stats["stateChanges"]["median"].get<double>(), 1);
+    EXPECT_GT(stats["renderSubmitMs"]["max"].get<double>(), 0);
     std::filesystem::remove_all(userDir);
 }
 
