@@ -253,6 +253,11 @@ void Input::SetAxisSources(std::string name, std::vector<AxisSource> sources) {
     axes_[std::move(name)] = Axis{std::move(sources), {}, 0, 0};
 }
 
+const Input::Button* Input::FindButton(std::string_view name) const {
+    auto it = buttons_.find(name);
+    return it == buttons_.end() ? nullptr : &it->second;
+}
+
 void Input::SetButton(std::string name, Button button) {
     for (auto& k : button.keys) k = NormalizeKeyName(k);
     for (auto& p : button.pad) p = NormalizeKeyName(p);

@@ -111,6 +111,8 @@ public:
     };
     void SetAxisSources(std::string name, std::vector<AxisSource> sources);
     void SetButton(std::string name, Button button);
+    // A named button's bindings (key and pad names in lower case); null for an unknown name.
+    const Button* FindButton(std::string_view name) const;
 
 private:
     struct Axis {
@@ -122,8 +124,8 @@ private:
     bool ButtonHeld(const Button& b) const;
     bool ButtonPressed(const Button& b) const;
     bool ButtonReleased(const Button& b) const;
-    static bool ButtonIn(const Button& b, const std::set<std::string>& keys,
-                         const bool (&mouse)[3], const std::set<std::string>& pad);
+    static bool ButtonIn(const Button& b, const std::set<std::string>& keys, const bool (&mouse)[3],
+                         const std::set<std::string>& pad);
     float SourceRaw(const AxisSource& s) const;
 
     std::set<std::string> held_, pressed_, released_;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalManager.h"
 #include "game/player/PlayerScene.h"
@@ -184,6 +186,61 @@ TEST(Controls, KeyLabelsShowOnlyInKeyboardMode) {
         EXPECT_EQ(p.app.Find("Player/HUD/SafeArea/Jump")->ActiveSelf(), !keyboard);
         EXPECT_EQ(p.app.Find("Player/HUD/SafeArea/Joystick")->GetComponent<hm::Image>()->Enabled(),
                   !keyboard);
+    }
+}
+
+TEST(Controls, KeyBadgesNameTheBoundKeysOrWithAGamepadItsButtons) {
+    // The badges of the use, drop and first-aid buttons; "" where the badge is hidden.
+    struct Case {
+        const char* name;
+        bool keyboard;
+        std::string script;
+        hm::Input::Button dropBinding;  // replaces the "Drop" binding when it has keys or pads
+        const char* use;
+        const char* drop;
+        const char* firstAid;
+    };
+    const std::string padA = "0.2 pad button a down\n0.3 pad button a up\n";
+    const Case cases[] = {
+        {"touch", false, "", {}, "", "", ""},
+        {"keyboard", true, "", {}, "E", "G", "Q"},
+        {"gamepad", false, padA, {}, "X", "B", "Y"},
+        {"keyboard, drop bound to H", true, "", {{"H"}, {}, {"rightshoulder"}}, "E", "H", "Q"},
+        {"gamepad, drop bound to the right shoulder",
+         false,
+         padA,
+         {{"H"}, {}, {"rightshoulder"}},
+         "X",
+         "RB",
+         "Y"},
+        {"gamepad, drop bound to keys only", false, padA, {{"H"}, {}, {}}, "X", "", "Y"},
+    };
+    const char* const base = "Player/HUD/SafeArea/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerApp p(Scene({Manager(c.keyboard), Floor(), Player()}), WithScript(c.script));
+        ASSERT_TRUE(p.app.Ok()) << p.app.ErrorText();
+        if (!c.dropBinding.keys.empty()) p.app.GetInput().SetButton("Drop", c.dropBinding);
+        // The use and drop buttons show only while aiming or carrying: shown here by hand.
+        p.app.Find("Player/HUD/SafeArea/Interaction/Use")->SetActive(true);
+        p.app.Find("Player/HUD/SafeArea/Interaction/Drop")->SetActive(true);
+        p.app.RunFor(0.5);
+        const std::pair<const char*, const char*> badges[] = {{"Interaction/Use/Key", c.use},
+                                                              {"Interaction/Drop/Key", c.drop},
+                                                              {"FirstAid/Key", c.firstAid}};
+        for (const auto& [path, glyph] : badges) {
+            SCOPED_TRACE(path);
+            const std::string key = std::string(base) + path;
+            const hm::SceneObject* badge = p.app.Find(key);
+            const hm::Text* label = p.app.Get<hm::Text>(key + "/Label");
+            ASSERT_TRUE(badge && label);
+            const bool shown = *glyph != 0;
+            EXPECT_EQ(badge->GetComponent<hm::Graphic>()->Enabled(), shown);
+            EXPECT_EQ(label->Enabled(), shown);
+            if (shown) {
+                EXPECT_EQ(label->text, glyph);
+            }
+        }
     }
 }
 
