@@ -45,25 +45,37 @@ ColliderShape CharacterController::Shape() const {
 CollisionFlags CharacterController::Move(Vec3 motion) {
     PhysicsWorld* physics = GetWorld().TryService<PhysicsWorld>();
     if (!IsActiveAndEnabled() || !physics) return CollisionFlags::None;
-    std::vector<ControllerColliderHit> hits;
+    // The lists are kept from one Move to the next; a Move from inside a hit callback
+    // (rare) takes lists of its own.
+    MoveLists own;
+    MoveLists& lists = moving_ ? own : lists_;
+    const bool outer = !moving_;
+    moving_ = true;
+    lists.hits.clear();
     const Vec3 before = GetTransform().Position();
-    flags_ = physics->scene_->MoveController(*this, motion, hits);
+    flags_ = physics->scene_->MoveController(*this, motion, lists.hits);
     const float dt = GetTime().DeltaTime();
     velocity_ = dt > 0 ? (GetTransform().Position() - before) / dt : Vec3(0, 0, 0);
 
     // The contacts are reported once the move is over; a callback may switch anything off.
-    std::vector<Ref<Collider>> touched;
-    for (const ControllerColliderHit& h : hits) touched.emplace_back(h.collider);
-    std::vector<Ref<Component>> receivers;
-    for (Component* c : Owner().GetComponents<Component>()) receivers.emplace_back(c);
+    const std::vector<ControllerColliderHit>& hits = lists.hits;
+    lists.touched.clear();
+    lists.receivers.clear();
+    if (!hits.empty()) {
+        for (const ControllerColliderHit& h : hits) lists.touched.emplace_back(h.collider);
+        for (const auto& c : Owner().Components()) {
+            if (!c->IsBeingDestroyed()) lists.receivers.emplace_back(c.get());
+        }
+    }
     const Ref<CharacterController> self(this);
     for (size_t i = 0; i < hits.size(); ++i) {
-        for (const Ref<Component>& ref : receivers) {
+        for (const Ref<Component>& ref : lists.receivers) {
             Component* c = ref.Get();
-            if (!self || !Owner().ActiveInHierarchy() || !touched[i]) break;
+            if (!self || !Owner().ActiveInHierarchy() || !lists.touched[i]) break;
             if (c) c->OnControllerColliderHit(hits[i]);
         }
     }
+    if (outer) moving_ = false;
     return flags_;
 }
 

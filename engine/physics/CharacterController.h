@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionFlags.h"
+#include "engine/physics/ControllerColliderHit.h"
 
 namespace hm {
 
@@ -40,7 +41,15 @@ public:
     static void Reflect(TypeBuilder<CharacterController>& type);
 
 private:
+    struct MoveLists {
+        std::vector<ControllerColliderHit> hits;
+        std::vector<Ref<Collider>> touched;
+        std::vector<Ref<Component>> receivers;
+    };
+
     CollisionFlags flags_ = CollisionFlags::None;
+    MoveLists lists_;      // reused by Move, so that walking allocates nothing
+    bool moving_ = false;  // inside Move
     Vec3 velocity_{0, 0, 0};
     float fallSpeed_ = 0;  // SimpleMove's vertical speed, m/s
 };

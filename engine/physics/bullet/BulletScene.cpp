@@ -45,7 +45,8 @@ BulletScene::BulletScene(World& world, PhysicsWorld& owner, PhysicsSettings sett
     : world_(world), owner_(owner), settings_(settings), probe_(world, "physics probe") {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    pairCache_ = std::make_unique<PairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
@@ -520,9 +521,9 @@ CollisionFlags BulletScene::MoveController(CharacterController& cc, Vec3 motion,
     params.stepOffset = std::max(cc.stepOffset, 0.0f);
     params.slopeLimit = cc.slopeLimit;
     params.layer = cc.Owner().Layer();
-    ControllerMotor motor(*dynamics_, *e->object, t, settings_, params);
+    ControllerMotor motor(*dynamics_, *e->object, t, settings_, params, motorScratch_);
     const Vec3 start = ToVec3(EntryPose(*e).getOrigin());
-    ControllerMotor::Result r = motor.Move(start, motion, cc.isGrounded());
+    const ControllerMotor::Result& r = motor.Move(start, motion, cc.isGrounded());
     const Vec3 delta = r.end - start;
     if (SqrMagnitude(delta) > 0) t.SetPosition(t.Position() + delta);
     e->syncedVersion = 0;  // its pose is set below whatever the transform says

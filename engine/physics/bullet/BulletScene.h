@@ -9,6 +9,8 @@
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/bullet/ContactTracker.h"
+#include "engine/physics/bullet/ControllerMotor.h"
+#include "engine/physics/bullet/PairCache.h"
 #include "engine/physics/bullet/PairFilter.h"
 #include "engine/physics/bullet/PhysicsBody.h"
 #include "engine/physics/bullet/PhysicsEntry.h"
@@ -101,6 +103,7 @@ private:
     PhysicsSettings settings_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<PairCache> pairCache_;  // outlives the broadphase that uses it
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
@@ -119,6 +122,7 @@ private:
     std::vector<PhysicsEntry*> scratchEntries_;  // reused by SyncFields and SyncBody
     uint64_t seenLayerChanges_ = 0;
     uint64_t builds_ = 0;  // colliders built so far
+    ControllerMotor::Scratch motorScratch_;
     std::unordered_map<const SceneObject*, Owned> owned_;
     bool reattach_ = false;
 

@@ -63,7 +63,10 @@ struct CapsuleFilter {
 };
 
 struct CapsuleSweep : btCollisionWorld::ConvexResultCallback {
-    CapsuleSweep(const CapsuleFilter& f, Vec3 d) : filter(f), dir(d) {}
+    CapsuleSweep(const CapsuleFilter& f, Vec3 d, std::vector<std::pair<Collider*, float>>& t)
+        : filter(f), dir(d), triggers(t) {
+        triggers.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Proxy(proxy); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
@@ -91,7 +94,7 @@ struct CapsuleSweep : btCollisionWorld::ConvexResultCallback {
     Vec3 dir;
     Collider* collider = nullptr;
     Vec3 hitNormal{0, 0, 0}, hitPoint{0, 0, 0};
-    std::vector<std::pair<Collider*, float>> triggers;
+    std::vector<std::pair<Collider*, float>>& triggers;
 };
 
 // The face of one collider under a point.
@@ -151,13 +154,14 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
 
 ControllerMotor::ControllerMotor(btCollisionWorld& world, btCollisionObject& self,
                                  const Transform& root, const PhysicsSettings& settings,
-                                 Params params)
+                                 Params params, Scratch& scratch)
     : world_(world),
       self_(self),
       capsule_(*static_cast<const btConvexShape*>(self.getCollisionShape())),
       root_(root),
       settings_(settings),
       params_(params),
+      scratch_(scratch),
       cosSlope_(std::cos(Clamp(params.slopeLimit, 0, 90) * kDeg2Rad)) {}
 
 float ControllerMotor::Allowed(const Sweep& s, Vec3 dir, float length) const {
@@ -172,7 +176,7 @@ ControllerMotor::Sweep ControllerMotor::Cast(Attempt& a, Vec3 from, Vec3 dir, fl
     const float castLength = length + params_.skinWidth / kMinFacing;
     if (castLength <= kTiny) return s;
     const CapsuleFilter filter{self_, root_, settings_, params_.layer};
-    CapsuleSweep cb(filter, dir);
+    CapsuleSweep cb(filter, dir, scratch_.swept);
     SceneQueries::Sweep(world_, capsule_, ToBt(from, kQuatIdentity),
                         ToBt(from + dir * castLength, kQuatIdentity), cb);
     float allowed = length;
@@ -269,10 +273,13 @@ bool ControllerMotor::StandsOn(const Sweep& s) const {
     return probe.hasHit() && probe.normal.y >= cosSlope_;
 }
 
-ControllerMotor::Attempt ControllerMotor::Run(Vec3 start, Vec3 motion, float stepUp,
-                                              bool reportBelow) {
-    Attempt a;
+void ControllerMotor::Run(Attempt& a, Vec3 start, Vec3 motion, float stepUp, bool reportBelow) {
     a.pos = start;
+    a.flags = CollisionFlags::None;
+    a.contacts.clear();
+    a.triggers.clear();
+    a.travelled = 0;
+    a.lifted = 0;
     const float up = std::max(motion.y, 0.0f);
     const float down = std::max(-motion.y, 0.0f);
     if (up + stepUp > 0) {
@@ -286,7 +293,6 @@ ControllerMotor::Attempt ControllerMotor::Run(Vec3 start, Vec3 motion, float ste
     }
     Slide(a, Vec3(motion.x, 0, motion.z));
     if (reportBelow || a.lifted > 0) Descend(a, down + a.lifted, reportBelow);
-    return a;
 }
 
 Vec3 ControllerMotor::Depenetrate(Vec3 center) {
@@ -311,30 +317,34 @@ Vec3 ControllerMotor::Depenetrate(Vec3 center) {
     return pos;
 }
 
-ControllerMotor::Result ControllerMotor::Move(Vec3 start, Vec3 motion, bool wasGrounded) {
+const ControllerMotor::Result& ControllerMotor::Move(Vec3 start, Vec3 motion, bool wasGrounded) {
     const Vec3 from = Depenetrate(start);
     const auto& capsule = static_cast<const btCapsuleShape&>(capsule_);
     startFeet_ = from.y - capsule.getHalfHeight() - capsule.getRadius();
     const bool reportBelow = motion.y <= 0;
-    Attempt a = Run(from, motion, 0, reportBelow);
+    Attempt* a = &scratch_.tries[0];
+    Run(*a, from, motion, 0, reportBelow);
     const Vec3 horizontal(motion.x, 0, motion.z);
     const float length = Magnitude(horizontal);
     // Blocked at the side while standing: try again lifted by the step offset, and keep
     // that if it lands on walkable ground further along.
     if (wasGrounded && params_.stepOffset > 0 && length > kTiny &&
-        HasAny(a.flags, CollisionFlags::Sides)) {
-        Attempt b = Run(from, motion, params_.stepOffset, reportBelow);
+        HasAny(a->flags, CollisionFlags::Sides)) {
+        Attempt& b = scratch_.tries[1];
+        Run(b, from, motion, params_.stepOffset, reportBelow);
         const Vec3 dir = horizontal / length;
-        const bool further = Dot(b.pos - from, dir) > Dot(a.pos - from, dir) + kMinStepGain;
-        if (HasAny(b.flags, CollisionFlags::Below) && further && b.pos.y > a.pos.y + kMinStepGain) {
-            a = std::move(b);
+        const bool further = Dot(b.pos - from, dir) > Dot(a->pos - from, dir) + kMinStepGain;
+        if (HasAny(b.flags, CollisionFlags::Below) && further &&
+            b.pos.y > a->pos.y + kMinStepGain) {
+            a = &b;
         }
     }
-    Result r;
-    r.end = a.pos;
-    r.flags = a.flags;
-    r.contacts = std::move(a.contacts);
-    for (const auto& [c, at] : a.triggers) {
+    Result& r = scratch_.result;
+    r.end = a->pos;
+    r.flags = a->flags;
+    r.contacts.assign(a->contacts.begin(), a->contacts.end());
+    r.triggers.clear();
+    for (const auto& [c, at] : a->triggers) {
         if (std::find(r.triggers.begin(), r.triggers.end(), c) == r.triggers.end())
             r.triggers.push_back(c);
     }

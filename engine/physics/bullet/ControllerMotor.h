@@ -31,22 +31,6 @@ public:
         std::vector<Contact> contacts;
         std::vector<Collider*> triggers;  // trigger volumes the capsule passed into
     };
-
-    // `self` is the controller's own collision object (its shape is the capsule), `root`
-    // the controller's transform: nothing in its hierarchy stops it.
-    ControllerMotor(btCollisionWorld& world, btCollisionObject& self, const Transform& root,
-                    const PhysicsSettings& settings, Params params);
-
-    // Moves the capsule's centre from `start` by `motion`.
-    Result Move(Vec3 start, Vec3 motion, bool wasGrounded);
-
-private:
-    struct Sweep {
-        bool hit = false;
-        float distance = 0;  // to the contact along the direction, metres
-        Vec3 point{0, 0, 0}, normal{0, 0, 0};
-        Collider* collider = nullptr;
-    };
     struct Attempt {
         Vec3 pos{0, 0, 0};
         CollisionFlags flags = CollisionFlags::None;
@@ -55,13 +39,37 @@ private:
         float travelled = 0;
         float lifted = 0;
     };
+    // The lists a Move fills, kept from one Move to the next so that walking allocates
+    // nothing. One per physics world; a Move does not nest.
+    struct Scratch {
+        Attempt tries[2];
+        std::vector<std::pair<Collider*, float>> swept;  // the triggers of one sweep
+        Result result;
+    };
+
+    // `self` is the controller's own collision object (its shape is the capsule), `root`
+    // the controller's transform: nothing in its hierarchy stops it.
+    ControllerMotor(btCollisionWorld& world, btCollisionObject& self, const Transform& root,
+                    const PhysicsSettings& settings, Params params, Scratch& scratch);
+
+    // Moves the capsule's centre from `start` by `motion`. The result lives in the scratch
+    // until the next Move.
+    const Result& Move(Vec3 start, Vec3 motion, bool wasGrounded);
+
+private:
+    struct Sweep {
+        bool hit = false;
+        float distance = 0;  // to the contact along the direction, metres
+        Vec3 point{0, 0, 0}, normal{0, 0, 0};
+        Collider* collider = nullptr;
+    };
 
     Sweep Cast(Attempt& a, Vec3 from, Vec3 dir, float length);
     float Allowed(const Sweep& s, Vec3 dir, float length) const;
     void Record(Attempt& a, const Sweep& s);
     // Whether the capsule may stand on what the sweep met.
     bool StandsOn(const Sweep& s) const;
-    Attempt Run(Vec3 start, Vec3 motion, float stepUp, bool reportBelow);
+    void Run(Attempt& a, Vec3 start, Vec3 motion, float stepUp, bool reportBelow);
     void Slide(Attempt& a, Vec3 horizontal);
     void Descend(Attempt& a, float distance, bool reportBelow);
     Vec3 Depenetrate(Vec3 center);
@@ -72,6 +80,7 @@ private:
     const Transform& root_;
     const PhysicsSettings& settings_;
     Params params_;
+    Scratch& scratch_;
     float cosSlope_;
     float startFeet_ = 0;  // height of the capsule's lowest point when the Move began
 };
