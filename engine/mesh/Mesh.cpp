@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <mutex>
 
 #include "engine/mesh/PrimitiveMeshes.h"
 
@@ -41,9 +40,7 @@ void Mesh::MarkChanged() {
 }
 
 std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
-    static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> made;
-    std::lock_guard lock(mutex);
     if (auto it = made.find(name); it != made.end()) return it->second;
     for (const PrimitiveEntry& e : kPrimitives) {
         if (name == e.name) {

@@ -159,7 +159,7 @@ bool DeviceServices::HasVibrator() const {
 
 void DeviceServices::ReclaimMemory() {
     resources_.Unload();
-    RenderTexture::ClearTemporaries();
+    if (auto* render = world_.TryService<RenderSystem>()) render->Temporaries().Clear();
 }
 
 }  // namespace hm

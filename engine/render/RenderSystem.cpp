@@ -142,6 +142,7 @@ RenderSystem::~RenderSystem() {
         world_.SetService<QualitySettings>(nullptr);
     if (world_.TryService<Graphics>() == graphics_.get()) world_.SetService<Graphics>(nullptr);
     // GPU objects go while the context is still there.
+    temporaries_.Clear();
     backend_.reset();
     ownedSurface_.reset();
 }
@@ -268,7 +269,7 @@ void RenderSystem::Present() {
 }
 
 void RenderSystem::EndFrame() {
-    RenderTexture::TrimTemporaries();
+    temporaries_.Trim();
 }
 
 void RenderSystem::ScheduleScreenshots(const std::vector<ScreenshotRequest>& requests) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/RenderTexturePool.h"
 #include "engine/render/ScreenDrawList.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/WorldSystem.h"
@@ -57,6 +58,9 @@ public:
     // Counts of the last frame.
     const RenderStats& Stats() const { return stats_; }
 
+    // Temporary render textures for passes, trimmed at the end of each frame.
+    RenderTexturePool& Temporaries() { return temporaries_; }
+
     RenderSettings& Settings() { return *settings_; }
     QualitySettings& Quality() { return *quality_; }
     Graphics& GetGraphics() { return *graphics_; }
@@ -106,6 +110,7 @@ private:
     std::unique_ptr<QualitySettings> quality_;
     std::unique_ptr<Graphics> graphics_;
     ScreenDrawList overlay_;
+    RenderTexturePool temporaries_;
     RenderStats stats_;
     FrameSamples* samples_ = nullptr;
     std::vector<MeshRenderer*> renderers_;

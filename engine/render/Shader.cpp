@@ -1,9 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <mutex>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -12,10 +10,10 @@
 namespace hm {
 namespace {
 
-std::atomic<uint32_t> nextShaderId{1};
+uint32_t nextShaderId = 1;
 
+// The engine runs on one thread: the library needs no lock.
 struct Library {
-    std::mutex mutex;
     std::vector<std::filesystem::path> folders;
     std::map<std::string, std::shared_ptr<Shader>, std::less<>> loaded;
     std::map<std::string, bool, std::less<>> missing;  // reported once
@@ -68,7 +66,6 @@ Shader::Shader() : id_(nextShaderId++) {}
 
 void Shader::SetDataFolder(const std::filesystem::path& dataDir) {
     Library& lib = Lib();
-    std::lock_guard lock(lib.mutex);
     const std::filesystem::path folder = dataDir / "shaders";
     if (lib.folders.size() == 1 && lib.folders.front() == folder) return;
     lib.folders = {folder};
@@ -78,18 +75,15 @@ void Shader::SetDataFolder(const std::filesystem::path& dataDir) {
 
 void Shader::ClearCache() {
     Library& lib = Lib();
-    std::lock_guard lock(lib.mutex);
     lib.loaded.clear();
     lib.missing.clear();
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     Library& lib = Lib();
-    std::unique_lock lock(lib.mutex);
     if (auto it = lib.loaded.find(name); it != lib.loaded.end()) return it->second;
     if (lib.missing.count(name)) return nullptr;
     const auto folders = SearchFolders(lib);
-    lock.unlock();
 
     std::string error;
     std::shared_ptr<Shader> shader;
@@ -110,7 +104,6 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
             break;
         }
     }
-    lock.lock();
     if (!shader) {
         lib.missing[std::string(name)] = true;
         if (found) {
@@ -263,7 +256,6 @@ int Shader::KeywordIndex(std::string_view keyword) const {
 
 void Shader::EnableKeyword(std::string_view keyword) {
     Library& lib = Lib();
-    std::lock_guard lock(lib.mutex);
     if (std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword) !=
         lib.globalKeywords.end())
         return;
@@ -273,7 +265,6 @@ void Shader::EnableKeyword(std::string_view keyword) {
 
 void Shader::DisableKeyword(std::string_view keyword) {
     Library& lib = Lib();
-    std::lock_guard lock(lib.mutex);
     auto it = std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword);
     if (it == lib.globalKeywords.end()) return;
     lib.globalKeywords.erase(it);
@@ -282,7 +273,6 @@ void Shader::DisableKeyword(std::string_view keyword) {
 
 bool Shader::IsKeywordEnabled(std::string_view keyword) {
     Library& lib = Lib();
-    std::lock_guard lock(lib.mutex);
     return std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword) !=
            lib.globalKeywords.end();
 }

@@ -16,13 +16,13 @@ public:
     std::shared_ptr<Material> material;
     std::shared_ptr<RenderTexture> target;
     void OnPreRender() override {
-        target = RenderTexture::GetTemporary(160, 120, 24);
+        target = GetWorld().Service<RenderSystem>().Temporaries().Get(160, 120, 24);
         GetComponent<Camera>()->targetTexture = target;
     }
     void OnPostRender() override {
         GetComponent<Camera>()->targetTexture = nullptr;
         GetWorld().Service<Graphics>().Blit(target.get(), nullptr, material.get());
-        RenderTexture::ReleaseTemporary(target);
+        GetWorld().Service<RenderSystem>().Temporaries().Release(target);
     }
 };
 
@@ -35,7 +35,6 @@ protected:
 };
 
 TEST_F(GlPass, PostProcessDrawsTheCameraIntoATextureAndThroughAMaterialToTheScreen) {
-    RenderTexture::ClearTemporaries();
     Camera* camera = AddCamera({0, 0, 0}, Color{0, 0, 0, 1});
     AddMesh("cube", {0, 0, 3}, MakeMaterial("Unlit", Color{1, 0, 0, 1}));
     AddMesh("cube", {-2.2f, 1.4f, 5}, MakeMaterial("Unlit", Color{0, 1, 0, 1}));  // up left
@@ -52,7 +51,7 @@ TEST_F(GlPass, PostProcessDrawsTheCameraIntoATextureAndThroughAMaterialToTheScre
     post->material->SetFloat("_Amount", 0);  // a plain copy
     DrawFrame();
     EXPECT_TRUE(Near(At(80, 60), Rgb{255, 0, 0})) << At(80, 60);
-    EXPECT_EQ(RenderTexture::PooledCount(), 1);  // given back, and taken again each frame
+    EXPECT_EQ(render->Temporaries().PooledCount(), 1);  // given back, and taken again each frame
 }
 
 TEST_F(GlPass, BlitCopiesBetweenTexturesWithoutAMaterial) {

@@ -10,7 +10,9 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/RenderTexturePool.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
@@ -180,18 +182,32 @@ TEST(ImageFiles, PngAndJpegRoundTripAndLoadAsTexturesAndSprites) {
 }
 
 TEST(RenderTexturePool, GivesBackTheSameTextureAndFreesIdleOnes) {
-    RenderTexture::ClearTemporaries();
-    auto a = RenderTexture::GetTemporary(64, 32, 24);
-    auto b = RenderTexture::GetTemporary(64, 32, 24);
+    RenderTexturePool pool;
+    auto a = pool.Get(64, 32, 24);
+    auto b = pool.Get(64, 32, 24);
     EXPECT_NE(a, b);  // both taken
-    RenderTexture::ReleaseTemporary(a);
-    EXPECT_EQ(RenderTexture::GetTemporary(64, 32, 24), a);
-    EXPECT_NE(RenderTexture::GetTemporary(64, 32, 0), a);  // another depth: another texture
-    RenderTexture::ReleaseTemporary(a);
-    RenderTexture::ReleaseTemporary(b);
-    EXPECT_GE(RenderTexture::PooledCount(), 2);
-    for (int frame = 0; frame < 4; ++frame) RenderTexture::TrimTemporaries(3);
-    EXPECT_EQ(RenderTexture::PooledCount(), 0);
+    pool.Release(a);
+    EXPECT_EQ(pool.Get(64, 32, 24), a);
+    EXPECT_NE(pool.Get(64, 32, 0), a);  // another depth: another texture
+    pool.Release(a);
+    pool.Release(b);
+    EXPECT_EQ(pool.PooledCount(), 2);
+    for (int frame = 0; frame < 4; ++frame) pool.Trim(3);
+    EXPECT_EQ(pool.PooledCount(), 0);
+}
+
+TEST(RenderTexturePool, EachWorldsRendererHasItsOwn) {
+    World first, second;
+    auto* a = first.AddSystem(std::make_unique<RenderSystem>(first, Vec2(64, 64)));
+    auto* b = second.AddSystem(std::make_unique<RenderSystem>(second, Vec2(64, 64)));
+    auto texture = a->Temporaries().Get(32, 32, 24);
+    a->Temporaries().Release(texture);
+    EXPECT_NE(b->Temporaries().Get(32, 32, 24), texture) << "another world's texture";
+    EXPECT_EQ(a->Temporaries().PooledCount(), 1);
+    // The first world's frames free its idle texture; the second's taken one stays.
+    for (int frame = 0; frame < 4; ++frame) first.Frame(1.0f / 60);
+    EXPECT_EQ(a->Temporaries().PooledCount(), 0);
+    EXPECT_EQ(b->Temporaries().PooledCount(), 0);
 }
 
 TEST(RenderComponentsInScenes, ReadTheirFieldsAndNameWrongMeshes) {
