@@ -39,18 +39,22 @@ void Mesh::MarkChanged() {
     boundsExtents_ = (hi - lo) * 0.5f;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> made;
-    if (auto it = made.find(name); it != made.end()) return it->second;
+std::shared_ptr<Mesh> Mesh::MakePrimitive(std::string_view name) {
     for (const PrimitiveEntry& e : kPrimitives) {
         if (name == e.name) {
             auto mesh = e.make();
             mesh->SetAssetPath(e.name);
-            made.emplace(e.name, mesh);
             return mesh;
         }
     }
     return nullptr;
+}
+
+bool Mesh::IsPrimitive(std::string_view name) {
+    for (const PrimitiveEntry& e : kPrimitives) {
+        if (name == e.name) return true;
+    }
+    return false;
 }
 
 const std::vector<std::string>& Mesh::PrimitiveNames() {

@@ -30,10 +30,12 @@ public:
     // Distinct for every mesh made in the process; orders draws.
     uint32_t Id() const { return id_; }
 
-    // The shared built-in meshes: "cube" (1 m), "plane" (10 m square facing up), "quad"
-    // (1 m square facing -z), "sphere" (0.5 m radius), "cylinder" and "capsule" (2 m tall,
-    // 0.5 m radius). Null for another name.
-    static std::shared_ptr<Mesh> Primitive(std::string_view name);
+    // A new built-in mesh: "cube" (1 m), "plane" (10 m square facing up), "quad" (1 m square
+    // facing -z), "sphere" (0.5 m radius), "cylinder" and "capsule" (2 m tall, 0.5 m
+    // radius). Null for another name. The renderer keeps one of each for its renderers
+    // (RenderSystem::Primitive).
+    static std::shared_ptr<Mesh> MakePrimitive(std::string_view name);
+    static bool IsPrimitive(std::string_view name);
     static const std::vector<std::string>& PrimitiveNames();
 
     mutable std::shared_ptr<void> gpu;

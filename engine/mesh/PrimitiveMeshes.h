@@ -5,7 +5,7 @@ namespace hm {
 
 class Mesh;
 
-// Builders of the built-in meshes (see Mesh::Primitive for their sizes).
+// Builders of the built-in meshes (see Mesh::MakePrimitive for their sizes).
 std::shared_ptr<Mesh> MakeCubeMesh();
 std::shared_ptr<Mesh> MakePlaneMesh();
 std::shared_ptr<Mesh> MakeQuadMesh();

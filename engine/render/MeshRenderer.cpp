@@ -22,7 +22,7 @@ struct FieldCodec<MeshRef> {
         }
         if (v.is_string()) {
             const std::string name = v.get<std::string>();
-            if (!Mesh::Primitive(name)) {
+            if (!Mesh::IsPrimitive(name)) {
                 std::string names;
                 for (const auto& n : Mesh::PrimitiveNames())
                     names += (names.empty() ? "" : ", ") + n;
@@ -54,11 +54,6 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
     type.Field("material", &MeshRenderer::material, "The material asset");
 }
 
-std::shared_ptr<Mesh> MeshRef::Get() const {
-    if (asset) return asset;
-    return primitive.empty() ? nullptr : Mesh::Primitive(primitive);
-}
-
 MeshRenderer::~MeshRenderer() {
     if (system_) system_->Unregister(this);
 }
@@ -66,6 +61,7 @@ MeshRenderer::~MeshRenderer() {
 void MeshRenderer::OnEnable() {
     system_ = GetWorld().TryService<RenderSystem>();
     if (system_) system_->Register(this);
+    resolved_.reset();  // the renderer's shared primitive from now on
 }
 
 void MeshRenderer::OnDisable() {
@@ -84,7 +80,11 @@ const Mesh* MeshRenderer::DrawnMesh() const {
     // The name is a public field: a change is seen here, by one short compare.
     if (!resolved_ || resolvedName_ != mesh.primitive) {
         resolvedName_ = mesh.primitive;
-        resolved_ = mesh.Get();
+        if (mesh.primitive.empty())
+            resolved_.reset();
+        else
+            resolved_ =
+                system_ ? system_->Primitive(mesh.primitive) : Mesh::MakePrimitive(mesh.primitive);
     }
     return resolved_.get();
 }

@@ -16,8 +16,6 @@ class RenderSystem;
 struct MeshRef {
     std::string primitive;
     std::shared_ptr<Mesh> asset;
-
-    std::shared_ptr<Mesh> Get() const;
 };
 
 // Draws a mesh with a material at its object's transform while enabled and active.
@@ -58,7 +56,9 @@ public:
     }
 
 private:
-    mutable std::shared_ptr<Mesh> resolved_;  // the primitive named by mesh.primitive
+    // The primitive named by mesh.primitive: the renderer's shared one while enabled, else
+    // one of its own.
+    mutable std::shared_ptr<Mesh> resolved_;
     mutable std::string resolvedName_;
     bool ownsMaterial_ = false;
     RenderSystem* system_ = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/host/FrameSamples.h"
 #include "engine/host/Platform.h"
 #include "engine/host/SystemInstaller.h"
+#include "engine/mesh/Mesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/GlSurface.h"
@@ -152,6 +153,15 @@ Vec2 RenderSystem::ScreenSize() const {
 }
 bool RenderSystem::IsNull() const {
     return backend_->IsNull();
+}
+
+const std::shared_ptr<Mesh>& RenderSystem::Primitive(std::string_view name) {
+    auto it = primitives_.find(name);
+    if (it == primitives_.end()) {
+        // Unknown names are kept too (as null), so a wrong name is looked up once.
+        it = primitives_.emplace(std::string(name), Mesh::MakePrimitive(name)).first;
+    }
+    return it->second;
 }
 
 void RenderSystem::Register(MeshRenderer* renderer) {

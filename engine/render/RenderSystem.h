@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +21,7 @@ class Component;
 class FrameSamples;
 class Light;
 class Material;
+class Mesh;
 struct DrawItem;
 struct LightData;
 class MeshRenderer;
@@ -57,6 +60,10 @@ public:
     bool IsNull() const;
     // Counts of the last frame.
     const RenderStats& Stats() const { return stats_; }
+
+    // The built-in mesh of that name (see Mesh::MakePrimitive), made once for this
+    // renderer's renderers; null for another name.
+    const std::shared_ptr<Mesh>& Primitive(std::string_view name);
 
     // Temporary render textures for passes, trimmed at the end of each frame.
     RenderTexturePool& Temporaries() { return temporaries_; }
@@ -111,6 +118,7 @@ private:
     std::unique_ptr<Graphics> graphics_;
     ScreenDrawList overlay_;
     RenderTexturePool temporaries_;
+    std::map<std::string, std::shared_ptr<Mesh>, std::less<>> primitives_;
     RenderStats stats_;
     FrameSamples* samples_ = nullptr;
     std::vector<MeshRenderer*> renderers_;

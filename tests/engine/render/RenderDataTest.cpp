@@ -24,6 +24,8 @@ namespace {
 const std::filesystem::path kTestData = HM_SOURCE_DIR "/tests/engine/render/data";
 
 TEST(Primitives, EveryTriangleFacesOutwardAndNormalsAgree) {
+    World world;
+    RenderSystem render(world, Vec2(64, 64));
     struct Case {
         const char* name;
         Vec3 facing;  // zero: closed, outward from the centre
@@ -34,9 +36,10 @@ TEST(Primitives, EveryTriangleFacesOutwardAndNormalsAgree) {
           Case{"cylinder", {}, {0.5f, 1, 0.5f}}, Case{"capsule", {}, {0.5f, 1, 0.5f}},
           Case{"plane", kVecUp, {5, 0, 5}}, Case{"quad", -kVecForward, {0.5f, 0.5f, 0}}}) {
         SCOPED_TRACE(c.name);
-        auto m = Mesh::Primitive(c.name);
+        auto m = render.Primitive(c.name);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m, Mesh::Primitive(c.name));  // shared
+        EXPECT_EQ(m, render.Primitive(c.name));  // shared by the renderer's renderers
+        EXPECT_TRUE(Mesh::IsPrimitive(c.name));
         ASSERT_EQ(m->indices.size() % 3, 0u);
         ASSERT_GT(m->TriangleCount(), 0);
         EXPECT_NEAR(Distance(m->BoundsExtents(), c.extents), 0, 1e-4f);
@@ -51,7 +54,13 @@ TEST(Primitives, EveryTriangleFacesOutwardAndNormalsAgree) {
             ASSERT_GT(Dot(m->normals[m->indices[t]], face), 0) << "triangle " << t / 3;
         }
     }
-    EXPECT_EQ(Mesh::Primitive("cone"), nullptr);
+    EXPECT_EQ(render.Primitive("cone"), nullptr);
+    EXPECT_EQ(Mesh::MakePrimitive("cone"), nullptr);
+    EXPECT_FALSE(Mesh::IsPrimitive("cone"));
+    // Another world's renderer has meshes of its own.
+    World other;
+    RenderSystem otherRender(other, Vec2(64, 64));
+    EXPECT_NE(otherRender.Primitive("cube"), render.Primitive("cube"));
 }
 
 TEST(MaterialFile, ReadsValuesTexturesAndKeywords) {
@@ -223,7 +232,8 @@ TEST(RenderComponentsInScenes, ReadTheirFieldsAndNameWrongMeshes) {
     EXPECT_EQ(cam->CullDistance(9), 25);
     EXPECT_EQ(cam->CullDistance(31), cam->farClip);  // the list was short
     EXPECT_EQ(app.Get<Light>("Lamp")->type, LightType::Spot);
-    EXPECT_EQ(app.Get<MeshRenderer>("Box")->GetMesh(), Mesh::Primitive("capsule"));
+    EXPECT_EQ(app.Get<MeshRenderer>("Box")->GetMesh(),
+              app.GetWorld().Service<RenderSystem>().Primitive("capsule"));
 
     test::TestApp bad(Json::parse(R"({"objects": [
       {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "cubeish"}]}]})"));
