@@ -304,6 +304,11 @@ void PlayerController::Jump() {
     }
 }
 
+void PlayerController::LateUpdate() {
+    // After every update has moved the body, the head and the hands point.
+    KeepCarriedInFront();
+}
+
 void PlayerController::FixedUpdate() {
     if (!IsActive || isTeleport) return;
     const float t = GetTime().TimeSinceStart();

@@ -125,6 +125,7 @@ public:
     static constexpr float CLICK_TIMEOUT = 0.3f;       // s
     static constexpr float FOG_MOVE_SPEED = 0.1f;      // s
     static constexpr float FOG_ANIMATION_SPEED = 1.2f;
+    static constexpr float CARRY_SKIN = 0.01f;  // m kept between a carried object and a wall
     // Hits closer together than this after the last accepted one are ignored, s.
     static constexpr float DAMAGE_GATE = 0.3f;
     // The shield looks for enemies at most this often, s.
@@ -134,6 +135,7 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnControllerColliderHit(const hm::ControllerColliderHit& hit) override;
 
@@ -220,6 +222,12 @@ private:
     void TapRay();
     void DropCarried();
     void Detach(hm::SceneObject& carried);
+    // Keeps the carried object in front of the first solid surface between the camera and
+    // the hands point, so that it never passes through a wall nor is dropped behind one.
+    void KeepCarriedInFront();
+    // The layers whose colliders stop an object of `layer`: all it collides with but the
+    // player's.
+    int SolidLayersFor(int layer) const;
 
     hm::Routine CShieldStop();
     hm::Routine CEndTeleport();

@@ -1,10 +1,13 @@
 // PlayerController, its interaction: the touch and keyboard click input, the aiming and
 // tap rays, the icon shown, carrying and dropping.
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,6 +15,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/core/IInteraction.h"
+#include "game/core/Layers.h"
 #include "game/objects/ObjectMovable.h"
 #include "game/player/PlayerController.h"
 #include "game/player/UIButton.h"
@@ -116,6 +120,7 @@ void PlayerController::DropCarried() {
     if (!TakeClick(m_UIDrop)) return;
     hm::SceneObject* carried = objCarry.Get();
     if (!carried) return;
+    KeepCarriedInFront();
     Detach(*carried);
     if (auto* body = carried->GetComponent<hm::Rigidbody>()) {
         body->isKinematic = false;
@@ -127,6 +132,84 @@ void PlayerController::DropCarried() {
         movable->Drop();
     }
     objCarry = nullptr;
+}
+
+int PlayerController::SolidLayersFor(int layer) const {
+    // The layers the carried object would collide with, but the player's own.
+    const hm::PhysicsWorld& physics = hm::Physics::Of(GetWorld());
+    int mask = 0;
+    for (int other = 0; other < 32; ++other) {
+        if (other != Layers::kPlayer && physics.LayersCollide(layer, other)) mask |= 1 << other;
+    }
+    return mask;
+}
+
+void PlayerController::KeepCarriedInFront() {
+    hm::SceneObject* carried = objCarry.Get();
+    const hm::SceneObject* hands = m_HandsPoint.Get();
+    const hm::Camera* camera = m_Camera.Get();
+    if (!carried || !hands || !camera) return;
+    hm::Transform& transform = carried->GetTransform();
+    hm::CharacterController* body = m_CharacterController.Get();
+    const int solid = SolidLayersFor(carried->Layer());
+    // A wall closer than the object's depth pushes the body back, and the object is placed
+    // again from where the body then stands.
+    for (int pass = 0; pass < 3; ++pass) {
+        const hm::Vec3 origin = camera->GetTransform().Position();
+        const hm::Vec3 hold = hands->GetTransform().Position();
+        transform.SetPosition(hold);
+        const float reach = hm::Distance(origin, hold);
+        if (reach < 1e-4f) return;
+        const hm::Vec3 dir = (hold - origin) / reach;
+        // The object's box around the hold point: `below` and `above` reach from it to the
+        // box's lower and upper corners.
+        hm::Vec3 below{0, 0, 0}, above{0, 0, 0};
+        bool any = false;
+        for (const hm::Collider* c : carried->GetComponentsInChildren<hm::Collider>()) {
+            if (c->isTrigger || !c->Enabled()) continue;
+            const hm::Bounds b = c->Bounds();
+            below = glm::max(below, hold - b.min);
+            above = glm::max(above, b.max - hold);
+            any = true;
+        }
+        if (!any) return;
+        const float size = glm::length(glm::max(below, above));
+        float along = reach;  // how far from the camera the object's position may go
+        bool wall = false;    // a steep surface sets the limit
+        for (const hm::RaycastHit& hit :
+             hm::Physics::Of(GetWorld())
+                 .RaycastAll(origin, dir, reach + size, solid, hm::QueryTriggers::Ignore)) {
+            const hm::SceneObject* o = hit.Object();
+            if (!o || o->GetTransform().IsChildOf(transform)) continue;
+            const hm::Vec3 n = hit.normal;
+            const float facing = -glm::dot(dir, n);
+            if (facing <= 1e-3f) continue;
+            // How far the box reaches into the surface, measured along its normal.
+            const float extent =
+                glm::dot(glm::max(n, 0.0f), below) + glm::dot(glm::max(-n, 0.0f), above);
+            const float limit = hit.distance - (extent + CARRY_SKIN) / facing;
+            if (limit < along) {
+                along = limit;
+                wall = std::abs(n.y) < 0.7f;
+            }
+        }
+        // Where the box, held out along the ray, clears the body's capsule.
+        const hm::Vec3 flat{dir.x, 0, dir.z};
+        const float flatLength = glm::length(flat);
+        float clear = 0;
+        if (body && flatLength > 0.1f) {
+            const hm::Vec3 u = flat / flatLength;
+            const float back =
+                glm::dot(glm::max(u, 0.0f), below) + glm::dot(glm::max(-u, 0.0f), above);
+            clear = (body->radius + CARRY_SKIN + back) / flatLength;
+        }
+        if (along >= reach) return;
+        if (!wall || along >= clear || pass == 2) {
+            transform.SetPosition(origin + dir * std::max(along, 0.0f));
+            return;
+        }
+        body->Move(-flat * (clear - along));
+    }
 }
 
 void PlayerController::Detach(hm::SceneObject& carried) {
