@@ -96,7 +96,9 @@ Vec2 Camera::TargetSize() const {
         return Vec2(static_cast<float>(targetTexture->Width()),
                     static_cast<float>(targetTexture->Height()));
     }
-    if (const RenderSystem* r = GetWorld().TryService<RenderSystem>()) return r->ScreenSize();
+    // The renderer it announced itself to, else (disabled) the world's.
+    if (const RenderSystem* r = system_ ? system_ : GetWorld().TryService<RenderSystem>())
+        return r->ScreenSize();
     return Vec2(1280, 720);
 }
 

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -58,6 +61,13 @@ GlBackend::GlBackend(GlSurface& surface)
     : surface_(surface), context_(std::make_shared<GlContextToken>()) {}
 
 bool GlBackend::Init(std::string& error) {
+#ifdef __GLIBC__
+    // A frame of ours allocates nothing, so nothing of ours sits above the large buffers a
+    // software GL driver frees and makes again each frame: the C library would hand them
+    // back to the system every frame and the next frame would fault them in anew (twice
+    // the CPU time of 2,000 draws). Keep up to 256 MB of freed memory.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     surface_.MakeCurrent();
     if (epoxy_gl_version() < 33 || !epoxy_is_desktop_gl()) {
         error = "OpenGL 3.3 is needed, the context offers " +
