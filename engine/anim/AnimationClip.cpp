@@ -231,18 +231,13 @@ bool ReadEvent(const Json& e, AnimationEvent& event, LoadContext& ctx) {
     return static_cast<bool>(event.call);
 }
 
-std::shared_ptr<Asset> LoadClipAsset(const std::filesystem::path& file, Resources& resources,
-                                     std::string& error) {
+std::shared_ptr<Asset> LoadClipAsset(const std::filesystem::path& file, LoadContext& ctx) {
     Json doc;
-    if (!ReadJsonFile(file, doc, error)) return nullptr;
-    LoadContext ctx = LoadContext::ForAssetFile(file, resources);
+    if (!ReadJsonFile(file, doc, ctx)) return nullptr;
     // "gate.anim.json" is the clip "gate".
     std::string name = file.stem().string();
     if (name.size() > 5 && name.ends_with(".anim")) name.resize(name.size() - 5);
-    auto clip = AnimationClip::FromJson(doc, name, ctx);
-    // Resources names the file itself; keep only the place within it.
-    if (!clip) error = ctx.ErrorsWithinFile();
-    return clip;
+    return AnimationClip::FromJson(doc, name, ctx);
 }
 
 const bool kClipLoader = [] {
@@ -352,10 +347,10 @@ bool FieldCodec<std::shared_ptr<AnimationClip>>::Read(const Json& v,
             ctx.Error("assets cannot be loaded here");
             return false;
         }
-        std::string error;
-        auto clip = ctx.resources->Load<AnimationClip>(v["asset"].get<std::string>(), &error);
+        Status why;
+        auto clip = ctx.resources->Load<AnimationClip>(v["asset"].get<std::string>(), &why);
         if (!clip) {
-            ctx.Error(error);
+            ctx.Error(why.Text());
             return false;
         }
         out = std::move(clip);

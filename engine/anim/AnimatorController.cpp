@@ -66,15 +66,10 @@ void CheckKeys(const Json& object, std::initializer_list<const char*> allowed, c
     }
 }
 
-std::shared_ptr<Asset> LoadController(const std::filesystem::path& file, Resources& resources,
-                                      std::string& error) {
+std::shared_ptr<Asset> LoadController(const std::filesystem::path& file, LoadContext& ctx) {
     Json doc;
-    if (!ReadJsonFile(file, doc, error)) return nullptr;
-    LoadContext ctx = LoadContext::ForAssetFile(file, resources);
-    auto controller = AnimatorController::FromJson(doc, ctx);
-    // Resources names the file itself; keep only the place within it.
-    if (!controller) error = ctx.ErrorsWithinFile();
-    return controller;
+    if (!ReadJsonFile(file, doc, ctx)) return nullptr;
+    return AnimatorController::FromJson(doc, ctx);
 }
 
 const bool kControllerLoader = [] {

@@ -7,15 +7,16 @@
 
 #include "engine/audio/OggDecoder.h"
 #include "engine/audio/WavFile.h"
+#include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
 
 namespace hm {
 namespace {
 
-std::shared_ptr<Asset> LoadClip(const std::filesystem::path& file, Resources&, std::string& error) {
+std::shared_ptr<Asset> LoadClip(const std::filesystem::path& file, LoadContext& ctx) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot be read";
+        ctx.Error("cannot be read");
         return nullptr;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -25,9 +26,13 @@ std::shared_ptr<Asset> LoadClip(const std::filesystem::path& file, Resources&, s
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     auto clip = std::make_shared<AudioClip>();
     const std::string name = file.stem().string();
+    std::string error;
     const bool ok =
         ext == ".ogg" ? DecodeOgg(bytes, name, *clip, error) : DecodeWav(bytes, name, *clip, error);
-    if (!ok) return nullptr;
+    if (!ok) {
+        ctx.Error(error);
+        return nullptr;
+    }
     return clip;
 }
 

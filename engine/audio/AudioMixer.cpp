@@ -3,18 +3,68 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Resources.h"
+#include "engine/data/TypeBuilder.h"
 
 namespace hm {
 namespace {
 
-std::shared_ptr<Asset> LoadMixer(const std::filesystem::path& file, Resources&,
-                                 std::string& error) {
+// The file as written; Parse then links the names.
+struct MixerGroupRecord {
+    std::string name;
+    std::string parent;
+    float volume = 0;
+
+    static void Reflect(TypeBuilder<MixerGroupRecord>& type) {
+        type.Describe("A group of a mixer: its volume applies to its sources and child groups.")
+            .FileRecord("Audio mixers");
+        type.Field("name", &MixerGroupRecord::name, "The group's name (\"Music\")").Required();
+        type.Field("parent", &MixerGroupRecord::parent,
+                   "A group listed before it; left out, the first group (the root)");
+        type.Field("volume", &MixerGroupRecord::volume, "Decibels, -80 (silent) to 20");
+    }
+};
+HM_REGISTER_TYPE_AS(MixerGroupRecord, "MixerGroup")
+
+struct MixerParameterRecord {
+    std::string name;
+    std::string group;
+
+    static void Reflect(TypeBuilder<MixerParameterRecord>& type) {
+        type.Describe("A name for a group's volume, for code and settings.")
+            .FileRecord("Audio mixers");
+        type.Field("name", &MixerParameterRecord::name, "The parameter (\"VolumeMusic\")")
+            .Required();
+        type.Field("group", &MixerParameterRecord::group, "The group whose volume it sets")
+            .Required();
+    }
+};
+HM_REGISTER_TYPE_AS(MixerParameterRecord, "MixerParameter")
+
+struct MixerFile {
+    std::vector<MixerGroupRecord> groups;
+    std::vector<MixerParameterRecord> parameters;
+
+    static void Reflect(TypeBuilder<MixerFile>& type) {
+        type.Describe("Mixer groups in a tree and the parameters that name their volumes.")
+            .FileRecord("Audio mixers", true);
+        type.Field("groups", &MixerFile::groups, "At least one; the first is the root").Required();
+        type.Field("parameters", &MixerFile::parameters, "Exposed volumes");
+    }
+};
+HM_REGISTER_TYPE_AS(MixerFile, "AudioMixer")
+
+std::string Item(const char* list, size_t i) {
+    return std::string(list) + "[" + std::to_string(i) + "]";
+}
+
+std::shared_ptr<Asset> LoadMixer(const std::filesystem::path& file, LoadContext& ctx) {
     Json doc;
-    if (!ReadJsonFile(file, doc, error)) return nullptr;
+    if (!ReadJsonFile(file, doc, ctx)) return nullptr;
     auto mixer = std::make_shared<AudioMixer>();
-    if (!mixer->Parse(doc, error)) return nullptr;
+    if (!mixer->Parse(doc, ctx)) return nullptr;
     return mixer;
 }
 
@@ -27,83 +77,55 @@ const bool kMixerLoader = [] {
 
 }  // namespace
 
-bool AudioMixer::Parse(const Json& doc, std::string& error) {
-    std::vector<std::string> problems;
+bool AudioMixer::Parse(const Json& doc, LoadContext& ctx) {
     groups_.clear();
     parameters_.clear();
-    if (!doc.is_object() || !doc.contains("groups") || !doc["groups"].is_array() ||
-        doc["groups"].empty()) {
-        error = "a mixer is {\"groups\": [{\"name\": \"Master\"}, ...], \"parameters\": [...]}";
-        return false;
+    const size_t before = ctx.Errors().size();
+    const bool recordsWere = ctx.recordsArePlaces;
+    ctx.recordsArePlaces = true;
+    MixerFile data;
+    const bool read = ReadFileRecord(doc, data, ctx);
+    ctx.recordsArePlaces = recordsWere;
+    if (!read && !doc.is_object()) return false;
+    if (data.groups.empty()) {
+        RecordPlace place(ctx, "", "AudioMixer", "groups");
+        ctx.Error("a mixer needs at least one group (the first is the root)");
     }
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "groups" && key != "parameters")
-            problems.push_back(key + ": unknown key of a mixer");
-    }
-    const Json& groups = doc["groups"];
-    for (size_t i = 0; i < groups.size(); ++i) {
-        const std::string place = "groups[" + std::to_string(i) + "]";
-        const Json& g = groups[i];
-        if (!g.is_object() || !g.contains("name") || !g["name"].is_string()) {
-            problems.push_back(place + ": a group needs a \"name\"");
-            continue;
-        }
+    for (size_t i = 0; i < data.groups.size(); ++i) {
+        const MixerGroupRecord& g = data.groups[i];
         Group group;
-        group.name = g["name"].get<std::string>();
-        if (FindGroup(group.name) >= 0)
-            problems.push_back(place + ": a second group '" + group.name + "'");
-        for (const auto& [key, value] : g.items()) {
-            if (key != "name" && key != "parent" && key != "volume") {
-                problems.push_back(place + "." + key + ": unknown key of a group");
-            }
+        group.name = g.name;
+        if (FindGroup(group.name) >= 0) {
+            RecordPlace place(ctx, Item("groups", i), "MixerGroup", "name");
+            ctx.Error("a second group '" + group.name + "'");
         }
-        if (g.contains("parent")) {
+        if (doc["groups"][i].is_object() && doc["groups"][i].contains("parent")) {
             // Parents come first, so the groups form a tree without cycles.
-            if (!g["parent"].is_string() ||
-                (group.parent = FindGroup(g["parent"].get<std::string>())) < 0) {
-                problems.push_back(place +
-                                   ".parent: expected the name of a group listed before it");
+            if ((group.parent = FindGroup(g.parent)) < 0) {
+                RecordPlace place(ctx, Item("groups", i), "MixerGroup", "parent");
+                ctx.Error("no group '" + g.parent + "' listed before it");
             }
         } else if (!groups_.empty()) {
             group.parent = 0;  // the first group is the root (Master)
         }
-        if (g.contains("volume")) {
-            if (!g["volume"].is_number()) {
-                problems.push_back(place + ".volume: expected decibels");
-            } else {
-                group.volumeDb = std::clamp(g["volume"].get<float>(), kSilentDb, kMaxDb);
-            }
-        }
+        group.volumeDb = std::clamp(g.volume, kSilentDb, kMaxDb);
         group.fileVolumeDb = group.volumeDb;
         groups_.push_back(std::move(group));
     }
-    if (doc.contains("parameters")) {
-        const Json& params = doc["parameters"];
-        if (!params.is_array()) problems.push_back("parameters: expected an array");
-        for (size_t i = 0; params.is_array() && i < params.size(); ++i) {
-            const std::string place = "parameters[" + std::to_string(i) + "]";
-            const Json& p = params[i];
-            if (!p.is_object() || !p.contains("name") || !p["name"].is_string() ||
-                !p.contains("group") || !p["group"].is_string()) {
-                problems.push_back(place + ": expected {\"name\": ..., \"group\": ...}");
-                continue;
-            }
-            Parameter parameter{p["name"].get<std::string>(),
-                                FindGroup(p["group"].get<std::string>())};
-            if (parameter.group < 0) {
-                problems.push_back(place + ".group: no group '" + p["group"].get<std::string>() +
-                                   "'");
-            }
-            if (FindParameter(parameter.name)) {
-                problems.push_back(place + ": a second parameter '" + parameter.name + "'");
-            }
-            parameters_.push_back(std::move(parameter));
+    for (size_t i = 0; i < data.parameters.size(); ++i) {
+        const MixerParameterRecord& p = data.parameters[i];
+        Parameter parameter{p.name, FindGroup(p.group)};
+        if (parameter.group < 0) {
+            RecordPlace place(ctx, Item("parameters", i), "MixerParameter", "group");
+            ctx.Error("no group '" + p.group + "'");
         }
+        if (FindParameter(parameter.name)) {
+            RecordPlace place(ctx, Item("parameters", i), "MixerParameter", "name");
+            ctx.Error("a second parameter '" + parameter.name + "'");
+        }
+        parameters_.push_back(std::move(parameter));
     }
-    if (problems.empty()) return true;
-    error.clear();
-    for (const std::string& p : problems) error += (error.empty() ? "" : "; ") + p;
-    return false;
+    return ctx.Errors().size() == before;
 }
 
 int AudioMixer::FindGroup(std::string_view name) const {

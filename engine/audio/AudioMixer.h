@@ -8,6 +8,8 @@
 
 namespace hm {
 
+class LoadContext;
+
 // Mixer groups (Master, Music, Effects ...) in a tree, each with a volume in decibels, and
 // exposed parameters that name a group's volume for code and settings ("VolumeMusic").
 // Loaded from data/audio/<name>.mixer.json; the asset is shared, so a parameter set
@@ -29,8 +31,9 @@ public:
         int group = -1;
     };
 
-    // Reads {"groups": [...], "parameters": [...]}; false with every mistake in `error`.
-    bool Parse(const Json& document, std::string& error);
+    // Reads {"groups": [...], "parameters": [...]} (the "AudioMixer" record of
+    // docs/formats.md); false after reporting every mistake to ctx.
+    bool Parse(const Json& document, LoadContext& ctx);
 
     const std::vector<Group>& Groups() const { return groups_; }
     const std::vector<Parameter>& Parameters() const { return parameters_; }

@@ -67,7 +67,7 @@ std::string WriteComponentReference(std::string_view generator) {
     }
     out << "# Records and assets\n\n";
     for (const TypeInfo* t : all) {
-        if (!t->isComponent && t->name != "SceneObject") WriteType(out, *t);
+        if (!t->isComponent && t->format.empty() && t->name != "SceneObject") WriteType(out, *t);
     }
     out << "# Scene objects\n\n";
     if (const TypeInfo* so = TypeRegistry::Get().Find("SceneObject")) WriteType(out, *so);

@@ -1,5 +1,7 @@
 #include "engine/data/FieldCodec.h"
 
+#include <optional>
+
 #include "engine/data/JsonFile.h"
 #include "engine/scene/World.h"
 
@@ -203,6 +205,14 @@ bool ReadRecordFields(const TypeInfo& type, void* self, const Json& v, LoadConte
         return false;
     }
     const size_t before = ctx.Errors().size();
+    // In an asset file the record is the place ("states[1]"), its fields named after its
+    // type; elsewhere its fields continue the field path of the component.
+    std::optional<RecordPlace> record;
+    if (ctx.recordsArePlaces) {
+        std::string place = ctx.objectPath;
+        if (!ctx.field.empty()) place += (place.empty() ? "" : ".") + ctx.field;
+        record.emplace(ctx, std::move(place), type.name);
+    }
     for (const auto& [key, value] : v.items()) {
         const FieldInfo* field = type.FindField(key);
         LoadPlace place(ctx.field, ctx.field.empty() ? key : ctx.field + "." + key);
@@ -211,6 +221,11 @@ bool ReadRecordFields(const TypeInfo& type, void* self, const Json& v, LoadConte
             continue;
         }
         field->read(self, value, ctx);
+    }
+    for (const FieldInfo& field : type.fields) {
+        if (!field.required || v.contains(field.name)) continue;
+        LoadPlace place(ctx.field, ctx.field.empty() ? field.name : ctx.field + "." + field.name);
+        ctx.Error("missing");
     }
     return ctx.Errors().size() == before;
 }
@@ -227,20 +242,15 @@ namespace hm {
 
 std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Asset> asset,
                                        void* self, const std::filesystem::path& file,
-                                       Resources& resources, std::string& error) {
+                                       LoadContext& ctx) {
     const TypeInfo* info = TypeRegistry::Get().Find(type);
     if (!info) {
-        error = "the record type is not registered";
+        ctx.Error("the record type is not registered");
         return nullptr;
     }
     Json json;
-    if (!ReadJsonFile(file, json, error)) return nullptr;
-    LoadContext ctx = LoadContext::ForAssetFile(file, resources);
-    ctx.component = info->name;
-    if (!ReadRecordFields(*info, self, json, ctx)) {
-        error = ctx.ErrorsWithinFile();
-        return nullptr;
-    }
+    if (!ReadJsonFile(file, json, ctx)) return nullptr;
+    if (!ReadRecordFields(*info, self, json, ctx)) return nullptr;
     return asset;
 }
 

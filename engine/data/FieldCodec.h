@@ -4,6 +4,7 @@
 // was; Write gives the JSON form, as it would be written in a scene file.
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -125,6 +126,18 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
+// Any JSON value, checked by the reader that owns the field (a default whose kind depends
+// on another field, an argument).
+template <>
+struct FieldCodec<Json> {
+    static std::string TypeName() { return "value"; }
+    static bool Read(const Json& v, Json& out, LoadContext&) {
+        out = v;
+        return true;
+    }
+    static Json Write(const Json& v) { return v; }
+};
+
 // Fixed-size float arrays: vectors, colours, quaternions.
 bool ReadFloats(const Json& v, float* out, int count, LoadContext& ctx, const char* what);
 
@@ -184,13 +197,40 @@ struct FieldCodec<std::vector<T>> {
             LoadPlace place(ctx.field, ctx.field + "[" + std::to_string(i) + "]");
             ok = FieldCodec<T>::Read(v[i], items[i], ctx) && ok;
         }
-        if (ok) out = std::move(items);
+        // An asset file's reader goes on to check what it could read, so that one run
+        // reports every mistake of the file; elsewhere a field that fails is left alone.
+        if (ok || ctx.recordsArePlaces) out = std::move(items);
         return ok;
     }
     static Json Write(const std::vector<T>& v) {
         Json a = Json::array();
         for (const T& item : v) a.push_back(FieldCodec<T>::Write(item));
         return a;
+    }
+};
+
+// Objects of name: value, in name order ({"_Glossiness": 0.5, "_Metallic": 0}).
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static std::string TypeName() { return "names to " + FieldCodec<T>::TypeName(); }
+    static bool Read(const Json& v, std::map<std::string, T>& out, LoadContext& ctx) {
+        if (!v.is_object()) {
+            ctx.Error("expected an object of name: value, found " + JsonKindName(v));
+            return false;
+        }
+        std::map<std::string, T> items;
+        bool ok = true;
+        for (const auto& [name, item] : v.items()) {
+            LoadPlace place(ctx.field, ctx.field + "." + name);
+            ok = FieldCodec<T>::Read(item, items[name], ctx) && ok;
+        }
+        if (ok || ctx.recordsArePlaces) out = std::move(items);
+        return ok;
+    }
+    static Json Write(const std::map<std::string, T>& v) {
+        Json j = Json::object();
+        for (const auto& [name, item] : v) j[name] = FieldCodec<T>::Write(item);
+        return j;
     }
 };
 
@@ -260,10 +300,10 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
             ctx.Error("assets cannot be loaded here");
             return false;
         }
-        std::string error;
-        auto asset = ctx.resources->Load<T>(v["asset"].get<std::string>(), &error);
+        Status why;
+        auto asset = ctx.resources->Load<T>(v["asset"].get<std::string>(), &why);
         if (!asset) {
-            ctx.Error(error);
+            ctx.Error(why.Text());
             return false;
         }
         out = std::move(asset);
@@ -289,7 +329,18 @@ Json WriteRecordFields(const TypeInfo& type, const void* self);
 // Reads a record asset's JSON file into `self` (the same object as `asset`).
 std::shared_ptr<Asset> LoadRecordAsset(std::type_index type, std::shared_ptr<Asset> asset,
                                        void* self, const std::filesystem::path& file,
-                                       Resources& resources, std::string& error);
+                                       LoadContext& ctx);
+// Reads the whole document `v` of an asset file as the record T, the file's own fields
+// named after T; false after reporting every mistake.
+template <class T>
+bool ReadFileRecord(const Json& v, T& out, LoadContext& ctx) {
+    const TypeInfo* t = TypeRegistry::Get().Find<T>();
+    if (!t) {
+        ctx.Error("record type is not registered");
+        return false;
+    }
+    return ReadRecordFields(*t, &out, v, ctx);
+}
 
 template <class T>
 concept ReflectedRecord = requires {

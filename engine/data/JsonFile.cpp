@@ -1,5 +1,7 @@
 #include "engine/data/JsonFile.h"
 
+#include "engine/data/LoadContext.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +54,13 @@ bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& err
         return false;
     }
     return ParseJsonText(text, out, error);
+}
+
+bool ReadJsonFile(const std::filesystem::path& file, Json& out, LoadContext& ctx) {
+    std::string error;
+    if (ReadJsonFile(file, out, error)) return true;
+    ctx.Error(error);
+    return false;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,

@@ -6,10 +6,14 @@
 
 namespace hm {
 
+class LoadContext;
+
 // Reads and parses a JSON file. On failure returns false with a message that names the
 // line and column ("line 12, column 5: unexpected '}'").
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
 bool ParseJsonText(const std::string& text, Json& out, std::string& error);
+// The same, for a loader: a failure goes to ctx as "file: line 12, column 5: ...".
+bool ReadJsonFile(const std::filesystem::path& file, Json& out, LoadContext& ctx);
 bool ReadTextFile(const std::filesystem::path& file, std::string& out);
 // Writes to a temporary file in the same folder, flushes it, then renames it over `file`.
 bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,

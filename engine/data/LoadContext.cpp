@@ -9,6 +9,7 @@ LoadContext LoadContext::ForAssetFile(const std::filesystem::path& file, Resourc
     ctx.resources = &resources;
     ctx.project = resources.Project();
     ctx.file = std::filesystem::relative(file, resources.DataDir()).generic_string();
+    ctx.recordsArePlaces = true;
     return ctx;
 }
 
@@ -23,20 +24,7 @@ std::string LoadContext::Place() const {
 }
 
 void LoadContext::Error(std::string_view message) {
-    errors_.push_back(Place() + ": " + std::string(message));
-}
-
-std::string LoadContext::ErrorsWithinFile() const {
-    const std::string prefix = file + ": ";
-    std::string joined;
-    for (const std::string& e : errors_) {
-        joined += (joined.empty() ? "" : "; ") + (e.starts_with(prefix) ? e.substr(prefix.size()) : e);
-    }
-    return joined;
-}
-
-void LoadContext::AddErrors(const std::vector<std::string>& errors) {
-    errors_.insert(errors_.end(), errors.begin(), errors.end());
+    status_.Add(Place() + ": " + std::string(message));
 }
 
 }  // namespace hm

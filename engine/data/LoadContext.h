@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Status.h"
+
 namespace hm {
 
 class World;
@@ -13,7 +15,12 @@ class SceneObject;
 class ProjectSettings;
 
 // Where a value is being read from, to resolve references and to name the place of an
-// error: "scenes/level.json: Door_1/Handle: ObjectDoor.m_Key: no asset 'ItemData/k9'".
+// error. Every file kind reports its mistakes in one form, "file: place: Type.field: what
+// is wrong": in a scene the place is the object's path
+//   "scenes/level.json: Door_1/Handle: ObjectDoor.m_Key: no asset 'ItemData/k9'",
+// in an asset file the record's path within the file (none for the file's own fields)
+//   "anim/mob.controller.json: states[1]: AnimatorState.speed: expected a number, found a string".
+// The errors collect in a Status.
 class LoadContext {
 public:
     World* world = nullptr;
@@ -23,6 +30,9 @@ public:
     std::string objectPath;
     std::string component;
     std::string field;
+    // Asset files: each record read by the codec is a place of its own ("states[1]"), its
+    // fields named after its type. Scenes keep records inside the component's field path.
+    bool recordsArePlaces = false;
     // Resolves "A/B/C" within the document (scene roots or the template's root).
     std::function<SceneObject*(std::string_view)> resolveObject;
 
@@ -30,18 +40,16 @@ public:
     static LoadContext ForAssetFile(const std::filesystem::path& file, Resources& resources);
 
     void Error(std::string_view message);
-    const std::vector<std::string>& Errors() const { return errors_; }
-    bool HasErrors() const { return !errors_.empty(); }
-    void AddErrors(const std::vector<std::string>& errors);
+    const Status& GetStatus() const { return status_; }
+    const std::vector<std::string>& Errors() const { return status_.Errors(); }
+    bool HasErrors() const { return !status_.Ok(); }
+    void AddErrors(const Status& errors) { status_.Add(errors); }
 
     // Where the reader stands, "file: object: Component.field".
     std::string Place() const;
-    // Every error in one line, without the leading "file: " (for a loader whose caller
-    // names the file itself).
-    std::string ErrorsWithinFile() const;
 
 private:
-    std::vector<std::string> errors_;
+    Status status_;
 };
 
 // Scoped change of the place named in errors.
@@ -57,6 +65,21 @@ public:
 private:
     std::string* slot_;
     std::string saved_;
+};
+
+// Scoped move to a record of an asset file and one of its fields, for the checks a loader
+// makes after the codec read the record: "states[1]" and "AnimatorState", "name".
+class RecordPlace {
+public:
+    RecordPlace(LoadContext& ctx, std::string place, std::string type, std::string field = {})
+        : place_(ctx.objectPath, std::move(place)),
+          type_(ctx.component, std::move(type)),
+          field_(ctx.field, std::move(field)) {}
+
+private:
+    LoadPlace place_;
+    LoadPlace type_;
+    LoadPlace field_;
 };
 
 }  // namespace hm

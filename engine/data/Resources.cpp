@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/data/LoadContext.h"
 
 namespace hm {
 namespace {
@@ -49,13 +50,12 @@ std::optional<std::filesystem::path> Resources::Locate(
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_view path,
-                                            std::string* error) {
-    std::string reason;
-    auto fail = [&](std::string message) -> std::shared_ptr<Asset> {
-        if (error) {
-            *error = std::move(message);
+                                            Status* status) {
+    auto fail = [&](const Status& why) -> std::shared_ptr<Asset> {
+        if (status) {
+            status->Add(why);
         } else {
-            Log::Error(message);
+            Log::Error(why.Text());
         }
         return nullptr;
     };
@@ -63,16 +63,22 @@ std::shared_ptr<Asset> Resources::LoadAsset(std::type_index type, std::string_vi
     if (auto it = spellings_.find(spelling); it != spellings_.end()) return it->second;
     auto loader = Loaders().find(type);
     if (loader == Loaders().end())
-        return fail("no loader for the asset type of '" + std::string(path) + "'");
+        return fail(Status::Failure("no loader for the asset type of '" + std::string(path) + "'"));
     auto file = Locate(path, loader->second.extensions);
-    if (!file) return fail("no asset '" + std::string(path) + "' in " + dataDir_.string());
+    if (!file)
+        return fail(
+            Status::Failure("no asset '" + std::string(path) + "' in " + dataDir_.string()));
     const auto key = std::make_pair(type, CanonicalPath(*file, loader->second.extensions));
     if (auto it = cache_.find(key); it != cache_.end()) {
         spellings_[spelling] = it->second;
         return it->second;
     }
-    std::shared_ptr<Asset> asset = loader->second.load(*file, *this, reason);
-    if (!asset) return fail(file->string() + ": " + reason);
+    LoadContext ctx = LoadContext::ForAssetFile(*file, *this);
+    std::shared_ptr<Asset> asset = loader->second.load(*file, ctx);
+    if (!asset) {
+        if (!ctx.HasErrors()) ctx.Error("cannot be loaded");
+        return fail(ctx.GetStatus());
+    }
     asset->SetAssetPath(key.second);
     cache_[key] = asset;
     spellings_[spelling] = asset;

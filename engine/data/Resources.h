@@ -9,10 +9,12 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/data/Asset.h"
 
 namespace hm {
 
+class LoadContext;
 class ProjectSettings;
 
 // The store of assets loaded by path. A path such as "ItemData/k1" is looked up under
@@ -24,8 +26,9 @@ class Resources {
 public:
     struct Loader {
         std::vector<std::string> extensions;  // with the dot, in order of preference
-        std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
-                                             Resources& resources, std::string& error)>
+        // Null after reporting every mistake to ctx, which names the file relative to the
+        // data folder and holds the Resources to load other assets with.
+        std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, LoadContext& ctx)>
             load;
     };
     // Loaders are registered per asset type, from static initialisers of the subsystems.
@@ -37,10 +40,11 @@ public:
     const ProjectSettings* Project() const { return project_; }
     void SetProject(const ProjectSettings* project) { project_ = project; }
 
-    // Null, with the reason in *error (or logged when error is null), if it cannot load.
+    // Null, with the reasons added to *status (or logged when status is null), if it cannot
+    // load.
     template <class T>
-    std::shared_ptr<T> Load(std::string_view path, std::string* error = nullptr) {
-        return std::static_pointer_cast<T>(LoadAsset(std::type_index(typeid(T)), path, error));
+    std::shared_ptr<T> Load(std::string_view path, Status* status = nullptr) {
+        return std::static_pointer_cast<T>(LoadAsset(std::type_index(typeid(T)), path, status));
     }
     // Every asset of the type in a folder, in file-name order. Files that fail are logged.
     template <class T>
@@ -52,8 +56,7 @@ public:
         return out;
     }
 
-    std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path,
-                                     std::string* error);
+    std::shared_ptr<Asset> LoadAsset(std::type_index type, std::string_view path, Status* status);
     std::vector<std::shared_ptr<Asset>> LoadAllAssets(std::type_index type,
                                                       std::string_view folder);
 

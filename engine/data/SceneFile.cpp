@@ -21,15 +21,14 @@ namespace {
 const bool kTemplateLoader = [] {
     Resources::RegisterLoader(
         std::type_index(typeid(SceneTemplate)),
-        Resources::Loader{{".json"},
-                          [](const std::filesystem::path& file, Resources&, std::string& error) {
+        Resources::Loader{{".json"}, [](const std::filesystem::path& file, LoadContext& ctx) {
                               auto t = std::make_shared<SceneTemplate>();
                               Json doc;
-                              if (!ReadJsonFile(file, doc, error)) return std::shared_ptr<Asset>();
+                              if (!ReadJsonFile(file, doc, ctx)) return std::shared_ptr<Asset>();
                               // Either a bare object entry or {"objects": [entry]}.
                               if (doc.is_object() && doc.contains("objects")) {
                                   if (!doc["objects"].is_array() || doc["objects"].size() != 1) {
-                                      error = "a template holds exactly one root object";
+                                      ctx.Error("a template holds exactly one root object");
                                       return std::shared_ptr<Asset>();
                                   }
                                   t->root = doc["objects"][0];
@@ -37,7 +36,7 @@ const bool kTemplateLoader = [] {
                                   t->root = std::move(doc);
                               }
                               if (!t->root.is_object()) {
-                                  error = "a template is one object entry";
+                                  ctx.Error("a template is one object entry");
                                   return std::shared_ptr<Asset>();
                               }
                               return std::shared_ptr<Asset>(t);
@@ -159,10 +158,10 @@ private:
             ctx_.Error("template '" + path + "' contains itself");
             return nullptr;
         }
-        std::string error;
-        auto templ = resources_.Load<SceneTemplate>(path, &error);
+        Status why;
+        auto templ = resources_.Load<SceneTemplate>(path, &why);
         if (!templ) {
-            ctx_.Error(error);
+            ctx_.Error(why.Text());
             return nullptr;
         }
         templateStack_.push_back(path);

@@ -32,6 +32,14 @@ public:
         return *this;
     }
 
+    // A record of an asset file kind, documented under that heading of docs/formats.md;
+    // `root` for the record that is the whole file.
+    TypeBuilder& FileRecord(std::string format, bool root = false) {
+        info_.format = std::move(format);
+        info_.formatRoot = root;
+        return *this;
+    }
+
     // Inherits the fields and operations registered for B.
     template <class B>
     TypeBuilder& Base() {
@@ -110,7 +118,9 @@ private:
         f.read = [member](void* self, const Json& v, LoadContext& ctx) {
             C& obj = *static_cast<T*>(self);
             M value = obj.*member;
-            if (FieldCodec<M>::Read(v, value, ctx)) obj.*member = std::move(value);
+            // An asset file's reader keeps what it could read, to check the rest.
+            if (FieldCodec<M>::Read(v, value, ctx) || ctx.recordsArePlaces)
+                obj.*member = std::move(value);
         };
         f.write = [member](const void* self) {
             const C& obj = *static_cast<const T*>(self);
@@ -179,13 +189,11 @@ bool RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
     if constexpr (std::is_base_of_v<Asset, T> && std::is_default_constructible_v<T>) {
         Resources::RegisterLoader(
             std::type_index(typeid(T)),
-            Resources::Loader{
-                {".json"},
-                [](const std::filesystem::path& file, Resources& resources, std::string& error) {
-                    auto asset = std::make_shared<T>();
-                    return LoadRecordAsset(std::type_index(typeid(T)), asset, asset.get(), file,
-                                           resources, error);
-                }});
+            Resources::Loader{{".json"}, [](const std::filesystem::path& file, LoadContext& ctx) {
+                                  auto asset = std::make_shared<T>();
+                                  return LoadRecordAsset(std::type_index(typeid(T)), asset,
+                                                         asset.get(), file, ctx);
+                              }});
     }
     return TypeRegistry::Get().Add(std::type_index(typeid(T)), [name, reflect](TypeInfo& info) {
         info.name = name;
@@ -209,3 +217,7 @@ bool RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
 #define HM_REGISTER_TYPE(Class)                              \
     [[maybe_unused]] static const bool hmRegistered##Class = \
         ::hm::RegisterType<Class>(#Class, &Class::Reflect);
+// The same, under a name of its own (a file's record named as data and messages say it).
+#define HM_REGISTER_TYPE_AS(Class, Name)                     \
+    [[maybe_unused]] static const bool hmRegistered##Class = \
+        ::hm::RegisterType<Class>(Name, &Class::Reflect);

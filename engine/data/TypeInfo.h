@@ -23,7 +23,8 @@ struct FieldInfo {
     std::string typeName;     // for messages and the reference, e.g. "float", "ref Text"
     std::string description;  // one sentence, with the unit where it matters
     bool designer = true;
-    // The level needs it set: a check over the shipped scenes holds them to it.
+    // Data must give it: a record read without it is refused; for components, a check over
+    // the shipped scenes holds the level to it.
     bool required = false;
     std::type_index valueType{typeid(void)};  // the C++ type of the member
     std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
@@ -50,6 +51,10 @@ struct TypeInfo {
     std::type_index type{typeid(void)};
     std::string description;
     bool isComponent = false;
+    // Records of an asset file kind ("Animator controllers"): listed in docs/formats.md
+    // under that heading, the file's own record (`formatRoot`) first.
+    std::string format;
+    bool formatRoot = false;
     std::vector<FieldInfo> fields;          // bases' first, after the registry is sealed
     std::vector<OperationInfo> operations;  // bases' first
     std::vector<const TypeInfo*> bases;     // nearest first

@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
 #include "engine/mesh/Mesh.h"
 
@@ -334,9 +335,11 @@ private:
     Mesh& out_;
 };
 
-std::shared_ptr<Asset> LoadMeshAsset(const std::filesystem::path& file, Resources&,
-                                     std::string& error) {
-    return MeshFile::Load(file, error);
+std::shared_ptr<Asset> LoadMeshAsset(const std::filesystem::path& file, LoadContext& ctx) {
+    std::string error;
+    auto mesh = MeshFile::Load(file, error);
+    if (!mesh) ctx.Error(error);
+    return mesh;
 }
 
 const bool kMeshLoader = [] {

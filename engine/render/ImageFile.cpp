@@ -68,25 +68,29 @@ bool ReadImageSettings(const std::filesystem::path& image, Texture& texture, Vec
 const bool kLoadersRegistered = [] {
     Resources::RegisterLoader(
         std::type_index(typeid(Texture)),
-        Resources::Loader{{".png", ".jpg", ".jpeg"},
-                          [](const std::filesystem::path& file, Resources&,
-                             std::string& error) -> std::shared_ptr<Asset> {
-                              auto texture = std::make_shared<Texture>();
-                              if (!ReadImageFile(file, *texture, error)) return nullptr;
-                              if (!ReadImageSettings(file, *texture, nullptr, error))
-                                  return nullptr;
-                              return texture;
-                          }});
+        Resources::Loader{
+            {".png", ".jpg", ".jpeg"},
+            [](const std::filesystem::path& file, LoadContext& ctx) -> std::shared_ptr<Asset> {
+                auto texture = std::make_shared<Texture>();
+                std::string error;
+                if (!ReadImageFile(file, *texture, error) ||
+                    !ReadImageSettings(file, *texture, nullptr, error)) {
+                    ctx.Error(error);
+                    return nullptr;
+                }
+                return texture;
+            }});
     Resources::RegisterLoader(
         std::type_index(typeid(Sprite)),
         Resources::Loader{
             {".png", ".jpg", ".jpeg"},
-            [](const std::filesystem::path& file, Resources&,
-               std::string& error) -> std::shared_ptr<Asset> {
+            [](const std::filesystem::path& file, LoadContext& ctx) -> std::shared_ptr<Asset> {
                 auto sprite = std::make_shared<Sprite>();
                 sprite->texture = std::make_shared<Texture>();
-                if (!ReadImageFile(file, *sprite->texture, error)) return nullptr;
-                if (!ReadImageSettings(file, *sprite->texture, &sprite->border, error)) {
+                std::string error;
+                if (!ReadImageFile(file, *sprite->texture, error) ||
+                    !ReadImageSettings(file, *sprite->texture, &sprite->border, error)) {
+                    ctx.Error(error);
                     return nullptr;
                 }
                 sprite->rect = Vec4(0, 0, sprite->texture->Width(), sprite->texture->Height());

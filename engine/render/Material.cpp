@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 #include "engine/core/Json.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Resources.h"
+#include "engine/data/TypeBuilder.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -14,6 +16,30 @@ namespace hm {
 namespace {
 
 std::atomic<uint32_t> nextMaterialId{1};
+
+// The file as written; the loader then finds the shader and the textures it names.
+struct MaterialFile {
+    std::string shader;
+    std::map<std::string, float> floats;
+    std::map<std::string, Color> colors;
+    std::map<std::string, Vec4> vectors;
+    std::map<std::string, std::string> textures;
+    std::vector<std::string> keywords;
+    int renderQueue = -1;
+
+    static void Reflect(TypeBuilder<MaterialFile>& type) {
+        type.Describe("A shader and values for its parameters.").FileRecord("Materials", true);
+        type.Field("shader", &MaterialFile::shader, "The shader's name (\"Standard\")").Required();
+        type.Field("floats", &MaterialFile::floats, "Float parameters by uniform name");
+        type.Field("colors", &MaterialFile::colors, "Colour parameters, [r, g, b] or [r, g, b, a]");
+        type.Field("vectors", &MaterialFile::vectors, "Vector parameters, [x, y, z, w]");
+        type.Field("textures", &MaterialFile::textures, "Texture paths by uniform name");
+        type.Field("keywords", &MaterialFile::keywords, "Shader keywords to enable");
+        type.Field("renderQueue", &MaterialFile::renderQueue,
+                   "Draw order; left out, the shader's queue (2000 opaque, 3000 transparent)");
+    }
+};
+HM_REGISTER_TYPE_AS(MaterialFile, "Material")
 
 const bool kLoaderRegistered = [] {
     Resources::RegisterLoader(std::type_index(typeid(Material)),
@@ -130,93 +156,31 @@ int Material::RenderQueue() const {
     return shader_ ? shader_->Queue() : Shader::kQueueOpaque;
 }
 
-std::shared_ptr<Material> LoadMaterialFile(const std::filesystem::path& file, Resources& resources,
-                                           std::string& error) {
+std::shared_ptr<Material> LoadMaterialFile(const std::filesystem::path& file, LoadContext& ctx) {
     Json json;
-    if (!ReadJsonFile(file, json, error)) return nullptr;
-    if (!json.is_object()) {
-        error = "expected a JSON object";
-        return nullptr;
-    }
+    MaterialFile data;
+    if (!ReadJsonFile(file, json, ctx) || !ReadFileRecord(json, data, ctx)) return nullptr;
+    const size_t before = ctx.Errors().size();
     auto material = std::make_shared<Material>();
-    std::vector<std::string> problems;
-    auto numbers = [](const Json& v, size_t n) {
-        return v.is_array() && v.size() == n &&
-               std::all_of(v.begin(), v.end(), [](const Json& x) { return x.is_number(); });
-    };
-    for (const auto& [key, value] : json.items()) {
-        if (key == "shader") {
-            if (!value.is_string()) {
-                problems.push_back("shader: expected a shader name");
-                continue;
-            }
-            auto shader = Shader::Find(value.get<std::string>());
-            if (!shader) problems.push_back("shader: no shader '" + value.get<std::string>() + "'");
-            material->SetShader(std::move(shader));
-        } else if (key == "floats" || key == "colors" || key == "vectors" || key == "textures") {
-            if (!value.is_object()) {
-                problems.push_back(key + ": expected an object of name: value");
-                continue;
-            }
-            for (const auto& [name, v] : value.items()) {
-                const std::string place = key + "." + name;
-                if (key == "floats") {
-                    if (v.is_number())
-                        material->SetFloat(name, v.get<float>());
-                    else
-                        problems.push_back(place + ": expected a number");
-                } else if (key == "colors" || key == "vectors") {
-                    const bool rgb = key == "colors" && numbers(v, 3);
-                    if (!numbers(v, 4) && !rgb) {
-                        problems.push_back(place + (key == "colors" ? ": expected [r, g, b, a]"
-                                                                    : ": expected [x, y, z, w]"));
-                        continue;
-                    }
-                    const Vec4 x(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                                 rgb ? 1.0f : v[3].get<float>());
-                    if (key == "colors")
-                        material->SetColor(name, Color{x.x, x.y, x.z, x.w});
-                    else
-                        material->SetVector(name, x);
-                } else {
-                    if (!v.is_string()) {
-                        problems.push_back(place + ": expected a texture path");
-                        continue;
-                    }
-                    std::string why;
-                    auto texture = resources.Load<Texture>(v.get<std::string>(), &why);
-                    if (!texture) problems.push_back(place + ": " + why);
-                    material->SetTexture(name, std::move(texture));
-                }
-            }
-        } else if (key == "keywords") {
-            if (!value.is_array()) {
-                problems.push_back("keywords: expected an array of names");
-                continue;
-            }
-            for (const Json& k : value) {
-                if (k.is_string())
-                    material->EnableKeyword(k.get<std::string>());
-                else
-                    problems.push_back("keywords: expected names");
-            }
-        } else if (key == "renderQueue") {
-            if (value.is_number_integer())
-                material->SetRenderQueue(value.get<int>());
-            else
-                problems.push_back("renderQueue: expected a whole number");
-        } else {
-            problems.push_back(
-                "unknown key '" + key +
-                "' (expected shader, floats, colors, vectors, textures, keywords, renderQueue)");
-        }
+    {
+        RecordPlace place(ctx, "", "Material", "shader");
+        auto shader = Shader::Find(data.shader);
+        if (!shader) ctx.Error("no shader '" + data.shader + "'");
+        material->SetShader(std::move(shader));
     }
-    if (!json.contains("shader")) problems.push_back("shader: missing");
-    if (!problems.empty()) {
-        error.clear();
-        for (const std::string& p : problems) error += (error.empty() ? "" : "; ") + p;
-        return nullptr;
+    for (const auto& [name, c] : data.colors) material->SetColor(name, c);
+    for (const auto& [name, f] : data.floats) material->SetFloat(name, f);
+    for (const std::string& k : data.keywords) material->EnableKeyword(k);
+    if (json.contains("renderQueue")) material->SetRenderQueue(data.renderQueue);
+    for (const auto& [name, path] : data.textures) {
+        RecordPlace place(ctx, "", "Material", "textures." + name);
+        Status why;
+        auto texture = ctx.resources ? ctx.resources->Load<Texture>(path, &why) : nullptr;
+        if (!texture) ctx.Error(why.Ok() ? "textures cannot be loaded here" : why.Text());
+        material->SetTexture(name, std::move(texture));
     }
+    for (const auto& [name, v] : data.vectors) material->SetVector(name, v);
+    if (ctx.Errors().size() != before) return nullptr;
     return material;
 }
 

@@ -76,10 +76,9 @@ private:
 
 // Reads a material file: {"shader": "Standard", "floats": {"_Glossiness": 0.5},
 // "colors": {"_Color": [1, 0, 0, 1]}, "vectors": {...}, "textures": {"_MainTex":
-// "textures/wall"}, "keywords": ["_EMISSION"], "renderQueue": 3000}. Errors name the file
-// and the key.
-class Resources;
-std::shared_ptr<Material> LoadMaterialFile(const std::filesystem::path& file, Resources& resources,
-                                           std::string& error);
+// "textures/wall"}, "keywords": ["_EMISSION"], "renderQueue": 3000} (its fields are those
+// of the "Material" record in docs/formats.md). Every mistake goes to ctx.
+class LoadContext;
+std::shared_ptr<Material> LoadMaterialFile(const std::filesystem::path& file, LoadContext& ctx);
 
 }  // namespace hm

@@ -7,6 +7,7 @@
 
 #include <stb_truetype.h>
 
+#include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
 
 namespace hm {
@@ -26,11 +27,14 @@ namespace {
 const bool kFontLoaderRegistered = [] {
     Resources::RegisterLoader(std::type_index(typeid(Font)),
                               Resources::Loader{{".ttf", ".otf"},
-                                                [](const std::filesystem::path& file, Resources&,
-                                                   std::string& error) -> std::shared_ptr<Asset> {
+                                                [](const std::filesystem::path& file,
+                                                   LoadContext& ctx) -> std::shared_ptr<Asset> {
                                                     auto font = std::make_shared<Font>();
-                                                    if (!font->LoadFile(file, error))
+                                                    std::string error;
+                                                    if (!font->LoadFile(file, error)) {
+                                                        ctx.Error(error);
                                                         return nullptr;
+                                                    }
                                                     return font;
                                                 }});
     return true;

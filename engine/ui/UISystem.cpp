@@ -128,7 +128,9 @@ std::shared_ptr<Font> UISystem::DefaultFont() {
             std::string error = "expected a font path";
             if (setting.is_string()) {
                 const std::string path = setting.get<std::string>();
-                if (resources) defaultFont_ = resources->Load<Font>(path, &error);
+                Status why;
+                if (resources) defaultFont_ = resources->Load<Font>(path, &why);
+                if (!why.Ok()) error = why.Text();
                 if (!defaultFont_ && std::filesystem::path(path).is_absolute()) {
                     auto font = std::make_shared<Font>();
                     if (font->LoadFile(path, error)) defaultFont_ = font;

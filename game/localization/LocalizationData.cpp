@@ -1,6 +1,7 @@
 #include "game/localization/LocalizationData.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Resources.h"
 
@@ -426,10 +427,11 @@ int LocalizationData::IndexOf(std::string_view key) {
     return it == byKey.end() ? -1 : it->second;
 }
 
-bool LocalizationData::Read(const hm::Json& table, std::string& error,
+bool LocalizationData::Read(const hm::Json& table, hm::LoadContext& ctx,
                             std::vector<std::string>& badKeys) {
     if (!table.is_object()) {
-        error = "expected one JSON object of key -> text";
+        hm::LoadPlace type(ctx.component, "LocalizationData");
+        ctx.Error("expected one JSON object of key -> text, found " + hm::JsonKindName(table));
         return false;
     }
     for (const auto& [key, value] : table.items()) {
@@ -449,25 +451,23 @@ namespace {
 [[maybe_unused]] const bool kLoaderRegistered = [] {
     hm::Resources::RegisterLoader(
         std::type_index(typeid(LocalizationData)),
-        hm::Resources::Loader{
-            {".json"},
-            [](const std::filesystem::path& file, hm::Resources& resources,
-               std::string& error) -> std::shared_ptr<hm::Asset> {
-                hm::Json json;
-                if (!hm::ReadJsonFile(file, json, error)) return nullptr;
-                auto data = std::make_shared<LocalizationData>();
-                std::vector<std::string> badKeys;
-                if (!data->Read(json, error, badKeys)) return nullptr;
-                if (!badKeys.empty()) {
-                    std::string list;
-                    for (const std::string& k : badKeys) list += (list.empty() ? "" : ", ") + k;
-                    std::error_code ec;
-                    hm::Log::Warning(
-                        std::filesystem::relative(file, resources.DataDir(), ec).string() +
-                        ": not a text, read as empty: " + list);
-                }
-                return data;
-            }});
+        hm::Resources::Loader{{".json"},
+                              [](const std::filesystem::path& file,
+                                 hm::LoadContext& ctx) -> std::shared_ptr<hm::Asset> {
+                                  hm::Json json;
+                                  if (!hm::ReadJsonFile(file, json, ctx)) return nullptr;
+                                  auto data = std::make_shared<LocalizationData>();
+                                  std::vector<std::string> badKeys;
+                                  if (!data->Read(json, ctx, badKeys)) return nullptr;
+                                  if (!badKeys.empty()) {
+                                      std::string list;
+                                      for (const std::string& k : badKeys)
+                                          list += (list.empty() ? "" : ", ") + k;
+                                      hm::Log::Warning(ctx.file +
+                                                       ": not a text, read as empty: " + list);
+                                  }
+                                  return data;
+                              }});
     return true;
 }();
 

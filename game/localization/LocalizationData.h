@@ -7,6 +7,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/data/Asset.h"
+#include "engine/data/LoadContext.h"
 
 namespace game {
 
@@ -26,8 +27,8 @@ public:
     std::array<std::string, kKeyCount> texts;
 
     // Fills the texts from a parsed table. A value that is not a text reads as "" and its
-    // key goes to badKeys; anything but an object is refused with the reason in `error`.
-    bool Read(const hm::Json& table, std::string& error, std::vector<std::string>& badKeys);
+    // key goes to badKeys; anything but an object is refused, the reason reported to ctx.
+    bool Read(const hm::Json& table, hm::LoadContext& ctx, std::vector<std::string>& badKeys);
 };
 
 }  // namespace game

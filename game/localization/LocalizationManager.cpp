@@ -62,7 +62,7 @@ void LocalizationManager::Start() {
 void LocalizationManager::LoadLanguageData() {
     const std::string path = std::string(kFolder) + language;
     hm::Resources& resources = GetWorld().Service<hm::Resources>();
-    std::string error;
+    hm::Status error;
     auto data = resources.Load<LocalizationData>(path, &error);
     if (data) {
         localizedText.clear();
@@ -74,7 +74,7 @@ void LocalizationManager::LoadLanguageData() {
                       std::to_string(localizedText.size()) + " entries");
     } else {
         // A table that is there but broken says why; a missing one needs no more words.
-        if (resources.Locate(path, {".json"})) hm::Log::Error(error);
+        if (resources.Locate(path, {".json"})) hm::Log::Error(error.Text());
         hm::Log::Error("Cannot load file! Resources/" + path);
     }
     isReady = true;

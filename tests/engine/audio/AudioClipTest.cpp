@@ -147,7 +147,7 @@ TEST(AudioClipLoader, LoadsByPathAndReportsABrokenFileOnceByName) {
     EXPECT_FALSE(resources.Load<AudioClip>("audio/broken"));
     ASSERT_EQ(log.Lines().size(), 1u);
     const std::string& line = log.Lines()[0];
-    EXPECT_NE(line.find((data.dir / "audio/broken.wav").string()), std::string::npos) << line;
+    EXPECT_EQ(line.find("audio/broken.wav: "), 0u) << "named within the data folder: " << line;
     EXPECT_NE(line.find("no 'fmt ' chunk"), std::string::npos) << line;
 }
 

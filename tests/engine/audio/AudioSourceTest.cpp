@@ -205,15 +205,15 @@ TEST_F(NullAudioWorld, TheListenerEnabledLastHears) {
 
 TEST(AudioMixer, ParametersSetGroupVolumesThatMultiplyDownTheTree) {
     AudioMixer mixer;
-    std::string error;
+    LoadContext ctx;
     ASSERT_TRUE(mixer.Parse(Json::parse(R"({
         "groups": [{"name": "Master", "volume": -6},
                    {"name": "Music", "parent": "Master", "volume": -16.5},
                    {"name": "Effects"}],
         "parameters": [{"name": "VolumeMusic", "group": "Music"},
                        {"name": "VolumeMaster", "group": "Master"}]})"),
-                            error))
-        << error;
+                            ctx))
+        << ctx.GetStatus().Text();
     const int music = mixer.FindGroup("Music");
     const int effects = mixer.FindGroup("Effects");
     EXPECT_NEAR(mixer.GroupGain(music), std::pow(10.0f, (-6 - 16.5f) / 20), 1e-6);
@@ -243,14 +243,19 @@ TEST(AudioMixer, ParametersSetGroupVolumesThatMultiplyDownTheTree) {
 
 TEST(AudioMixer, RefusesMistakesInTheFileNamingEach) {
     AudioMixer mixer;
-    std::string error;
+    LoadContext ctx;
+    ctx.file = "audio/main.mixer.json";
     EXPECT_FALSE(mixer.Parse(Json::parse(R"({
         "groups": [{"name": "Master"}, {"name": "Music", "parent": "Voices"}, {"name": "Master"},
                    {"name": "Effects", "volume": "loud"}],
         "parameters": [{"name": "VolumeFx", "group": "Fx"}]})"),
-                             error));
-    for (const char* part : {"groups[1].parent", "groups[2]: a second group 'Master'",
-                             "groups[3].volume", "parameters[0].group: no group 'Fx'"}) {
+                             ctx));
+    const std::string error = ctx.GetStatus().Text();
+    for (const char* part :
+         {"audio/main.mixer.json: groups[1]: MixerGroup.parent: no group 'Voices'",
+          "audio/main.mixer.json: groups[2]: MixerGroup.name: a second group 'Master'",
+          "audio/main.mixer.json: groups[3]: MixerGroup.volume: expected a number",
+          "audio/main.mixer.json: parameters[0]: MixerParameter.group: no group 'Fx'"}) {
         EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
     }
 }

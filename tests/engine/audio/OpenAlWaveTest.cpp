@@ -144,12 +144,12 @@ TEST_F(WaveOutput, APausedSourceWritesSilenceAndGoesOnWhenUnpaused) {
 
 TEST_F(WaveOutput, AMixerParameterAtMinus80DecibelsSilencesItsGroupOnly) {
     auto mixer = std::make_shared<AudioMixer>();
-    std::string error;
+    LoadContext ctx;
     ASSERT_TRUE(mixer->Parse(Json::parse(R"({
         "groups": [{"name": "Master"}, {"name": "Music"}, {"name": "Effects"}],
         "parameters": [{"name": "VolumeMusic", "group": "Music"}]})"),
-                             error))
-        << error;
+                             ctx))
+        << ctx.GetStatus().Text();
     AudioSource* music = NewSource(test::Tone(0.5, 440));
     music->SetMixerGroup({mixer, mixer->FindGroup("Music")});
     music->Play();

@@ -66,9 +66,9 @@ TEST(Primitives, EveryTriangleFacesOutwardAndNormalsAgree) {
 TEST(MaterialFile, ReadsValuesTexturesAndKeywords) {
     Shader::SetDataFolder(kTestData);
     Resources resources(kTestData);
-    std::string error;
+    Status error;
     auto floor = resources.Load<Material>("materials/floor", &error);
-    ASSERT_NE(floor, nullptr) << error;
+    ASSERT_NE(floor, nullptr) << error.Text();
     ASSERT_NE(floor->GetShader(), nullptr);
     EXPECT_EQ(floor->GetShader()->Name(), "Standard");
     EXPECT_EQ(floor->GetVector("_MainTex_ST"), Vec4(4, 4, 0, 0));
@@ -78,23 +78,28 @@ TEST(MaterialFile, ReadsValuesTexturesAndKeywords) {
     EXPECT_EQ(checker->filter, Texture::Filter::Point);               // from checker.png.json
     EXPECT_TRUE(checker->repeat);
     auto glow = resources.Load<Material>("materials/glow", &error);
-    ASSERT_NE(glow, nullptr) << error;
+    ASSERT_NE(glow, nullptr) << error.Text();
     EXPECT_TRUE(glow->IsKeywordEnabled("_EMISSION"));
     EXPECT_EQ(glow->GetColor("_Color"), (Color{0.2f, 0.3f, 0.9f, 1}));
     auto glass = resources.Load<Material>("materials/glass", &error);
-    ASSERT_NE(glass, nullptr) << error;
+    ASSERT_NE(glass, nullptr) << error.Text();
     EXPECT_EQ(glass->RenderQueue(), Shader::kQueueTransparent);
 }
 
 TEST(MaterialFile, NamesEveryMistakeWithTheFile) {
     Shader::SetDataFolder(kTestData);
     Resources resources(kTestData);
-    std::string error;
-    EXPECT_EQ(resources.Load<Material>("materials/bad", &error), nullptr);
-    EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
-    EXPECT_NE(error.find("colors._Color"), std::string::npos) << error;
-    EXPECT_NE(error.find("floats._Glossiness"), std::string::npos) << error;
-    EXPECT_NE(error.find("'tint'"), std::string::npos) << error;
+    Status status;
+    EXPECT_EQ(resources.Load<Material>("materials/bad", &status), nullptr);
+    const std::string error = status.Text();
+    EXPECT_NE(error.find("materials/bad.json: Material.colors._Color: expected [r, g, b, a]"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("materials/bad.json: Material.floats._Glossiness: expected a number"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("materials/bad.json: Material.tint: unknown field"), std::string::npos)
+        << error;
 }
 
 TEST(MeshRendererMaterial, OwnCopyLeavesTheSharedMaterialAlone) {
@@ -174,19 +179,20 @@ TEST(ImageFiles, PngAndJpegRoundTripAndLoadAsTexturesAndSprites) {
     std::ofstream(dir / "textures/junk.png") << "not a picture";
 
     Resources resources(dir);
-    auto grid = resources.Load<Texture>("textures/grid", &error);
-    ASSERT_NE(grid, nullptr) << error;
+    Status status;
+    auto grid = resources.Load<Texture>("textures/grid", &status);
+    ASSERT_NE(grid, nullptr) << status.Text();
     EXPECT_EQ(grid->Pixels(), rgba);  // PNG keeps every byte
-    auto photo = resources.Load<Texture>("textures/photo", &error);
-    ASSERT_NE(photo, nullptr) << error;
+    auto photo = resources.Load<Texture>("textures/photo", &status);
+    ASSERT_NE(photo, nullptr) << status.Text();
     EXPECT_EQ(photo->Width(), 4);
-    auto sprite = resources.Load<Sprite>("textures/grid", &error);
-    ASSERT_NE(sprite, nullptr) << error;
+    auto sprite = resources.Load<Sprite>("textures/grid", &status);
+    ASSERT_NE(sprite, nullptr) << status.Text();
     EXPECT_EQ(sprite->rect, Vec4(0, 0, 4, 3));
     EXPECT_EQ(sprite->border, Vec4(1, 2, 1, 0));
     EXPECT_EQ(sprite->texture->filter, Texture::Filter::Point);
-    EXPECT_EQ(resources.Load<Texture>("textures/junk", &error), nullptr);
-    EXPECT_NE(error.find("junk.png"), std::string::npos) << error;
+    EXPECT_EQ(resources.Load<Texture>("textures/junk", &status), nullptr);
+    EXPECT_NE(status.Text().find("textures/junk.png: "), std::string::npos) << status.Text();
     std::filesystem::remove_all(dir);
 }
 

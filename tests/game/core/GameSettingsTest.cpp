@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Json.h"
+#include "engine/data/LoadContext.h"
 #include "engine/host/Platform.h"
 #include "game/core/GameManager.h"
 #include "game/localization/LocalizationManager.h"
@@ -63,12 +64,12 @@ TEST(GameSettings, StoredRecordIsReadAndApplied) {
     TestApp app(GameCoreScene());
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
     auto mixer = std::make_shared<hm::AudioMixer>();
-    std::string error;
+    hm::LoadContext ctx;
     ASSERT_TRUE(mixer->Parse(hm::Json::parse(R"({"groups": [{"name": "Master"},
         {"name": "Music"}, {"name": "Effects"}], "parameters": [
         {"name": "VolumeMusic", "group": "Music"}, {"name": "VolumeEffects", "group": "Effects"}]})"),
-                             error))
-        << error;
+                             ctx))
+        << ctx.GetStatus().Text();
     GameManager::Instance->m_AudioMixer = mixer;
     const std::string stored =
         "{\"lang\":\"en\",\"music\":-30,\"effects\":-6.5,\"lockfps\":true,\"fog\":false}";
