@@ -3,41 +3,123 @@
 #include "engine/data/JsonFile.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
+#include "engine/data/TypeBuilder.h"
 
 namespace hm {
-namespace {
 
 using ParameterType = AnimatorController::ParameterType;
 using ConditionMode = AnimatorController::ConditionMode;
 
-bool ParseType(const std::string& s, ParameterType& out) {
-    static const std::pair<const char*, ParameterType> kTypes[] = {
-        {"bool", ParameterType::Bool},
-        {"int", ParameterType::Int},
-        {"float", ParameterType::Float},
-        {"trigger", ParameterType::Trigger}};
-    for (const auto& [name, type] : kTypes) {
-        if (s == name) {
-            out = type;
-            return true;
-        }
-    }
-    return false;
-}
+template <>
+struct EnumNames<ParameterType> {
+    static constexpr const char* kNames[] = {"bool", "int", "float", "trigger"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 4;
+};
 
-bool ParseMode(const std::string& s, ConditionMode& out) {
-    static const std::pair<const char*, ConditionMode> kModes[] = {
-        {"if", ConditionMode::If},           {"ifNot", ConditionMode::IfNot},
-        {"greater", ConditionMode::Greater}, {"less", ConditionMode::Less},
-        {"equals", ConditionMode::Equals},   {"notEquals", ConditionMode::NotEquals}};
-    for (const auto& [name, mode] : kModes) {
-        if (s == name) {
-            out = mode;
-            return true;
-        }
+template <>
+struct EnumNames<ConditionMode> {
+    static constexpr const char* kNames[] = {"if",   "ifNot",  "greater",
+                                             "less", "equals", "notEquals"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 6;
+};
+
+namespace {
+
+// The file as written, read by the codec; FromJson then links names to indices.
+struct ParameterRecord {
+    std::string name;
+    ParameterType type = ParameterType::Bool;
+    Json defaultValue;
+
+    static void Reflect(TypeBuilder<ParameterRecord>& type) {
+        type.Describe("A value that code sets and conditions test.")
+            .FileRecord("Animator controllers");
+        type.Required("name", &ParameterRecord::name, "The parameter's name (\"Run\")");
+        type.Required("type", &ParameterRecord::type, "bool, int, float or trigger");
+        type.Field("default", &ParameterRecord::defaultValue,
+                   "Its first value: true/false for bools and triggers, a number otherwise");
     }
-    return false;
-}
+};
+HM_REGISTER_TYPE_AS(ParameterRecord, "AnimatorParameter")
+
+struct StateRecord {
+    std::string name;
+    std::shared_ptr<AnimationClip> clip;
+    float speed = 1;
+    WrapMode wrapMode = WrapMode::Loop;
+
+    static void Reflect(TypeBuilder<StateRecord>& type) {
+        type.Describe("A state of the machine: a clip it plays, or none to wait.")
+            .FileRecord("Animator controllers");
+        type.Required("name", &StateRecord::name, "The state's name (\"Idle\")");
+        type.Field("clip", &StateRecord::clip, "The clip it plays, by asset or written inline");
+        type.Field("speed", &StateRecord::speed, "Multiplies the clip's time");
+        type.Field("wrapMode", &StateRecord::wrapMode,
+                   "loop or clampForever (once holds too); left out, the clip's, held at its end");
+    }
+};
+HM_REGISTER_TYPE_AS(StateRecord, "AnimatorState")
+
+struct ConditionRecord {
+    std::string param;
+    ConditionMode mode = ConditionMode::If;
+    float value = 0;
+
+    static void Reflect(TypeBuilder<ConditionRecord>& type) {
+        type.Describe("A test of a parameter; a transition fires when all of its hold.")
+            .FileRecord("Animator controllers");
+        type.Required("param", &ConditionRecord::param, "The parameter tested");
+        type.Field("mode", &ConditionRecord::mode,
+                   "if / ifNot (bools; if for triggers, the default), greater / less (ints, "
+                   "floats), equals / notEquals (ints)");
+        type.Field("value", &ConditionRecord::value, "The number compared with");
+    }
+};
+HM_REGISTER_TYPE_AS(ConditionRecord, "AnimatorCondition")
+
+struct TransitionRecord {
+    std::string from;
+    std::string to;
+    std::vector<ConditionRecord> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1;
+    bool canTransitionToSelf = false;
+
+    static void Reflect(TypeBuilder<TransitionRecord>& type) {
+        type.Describe("A way from one state to another: conditions, an exit time, or both.")
+            .FileRecord("Animator controllers");
+        type.Required("from", &TransitionRecord::from, "A state, or \"any\" for every state");
+        type.Required("to", &TransitionRecord::to, "The state it goes to");
+        type.Field("conditions", &TransitionRecord::conditions, "All must hold");
+        type.Field("hasExitTime", &TransitionRecord::hasExitTime,
+                   "Wait for the source state's exit time");
+        type.Field("exitTime", &TransitionRecord::exitTime,
+                   "Normalised time of the source state (1: its end)");
+        type.Field("canTransitionToSelf", &TransitionRecord::canTransitionToSelf,
+                   "From any state: may fire while already in the target");
+    }
+};
+HM_REGISTER_TYPE_AS(TransitionRecord, "AnimatorTransition")
+
+struct ControllerRecord {
+    std::vector<ParameterRecord> parameters;
+    std::vector<StateRecord> states;
+    std::vector<TransitionRecord> transitions;
+    std::string defaultState;
+
+    static void Reflect(TypeBuilder<ControllerRecord>& type) {
+        type.Describe("A state machine for Animator (data/anim/<name>.controller.json).")
+            .FileRecord("Animator controllers", true);
+        type.Field("parameters", &ControllerRecord::parameters, "The parameters code sets");
+        type.Required("states", &ControllerRecord::states, "At least one state");
+        type.Field("transitions", &ControllerRecord::transitions, "The ways between states");
+        type.Field("defaultState", &ControllerRecord::defaultState,
+                   "The state it starts in; left out, the first");
+    }
+};
+HM_REGISTER_TYPE_AS(ControllerRecord, "AnimatorController")
 
 // Which modes make sense for a parameter type.
 bool ModeFits(ParameterType type, ConditionMode mode) {
@@ -54,16 +136,19 @@ bool ModeFits(ParameterType type, ConditionMode mode) {
     return false;
 }
 
-void CheckKeys(const Json& object, std::initializer_list<const char*> allowed, const char* what,
-               LoadContext& ctx) {
-    for (const auto& [key, value] : object.items()) {
-        bool known = false;
-        for (const char* a : allowed) known = known || key == a;
-        if (!known) {
-            LoadPlace place(ctx.field, ctx.field + "." + key);
-            ctx.Error(std::string("unknown key of ") + what);
-        }
-    }
+// Whether the document gives `key` in item i of `list` (fields whose absence means more
+// than their default).
+bool Has(const Json& item, const char* key) {
+    return item.is_object() && item.contains(key);
+}
+const Json& ItemOf(const Json& doc, const char* list, size_t i) {
+    static const Json kNone;
+    if (!doc.is_object() || !doc.contains(list) || !doc[list].is_array() || i >= doc[list].size())
+        return kNone;
+    return doc[list][i];
+}
+std::string Item(const std::string& list, size_t i) {
+    return list + "[" + std::to_string(i) + "]";
 }
 
 std::shared_ptr<Asset> LoadController(const std::filesystem::path& file, LoadContext& ctx) {
@@ -106,161 +191,131 @@ int AnimatorController::FindState(std::string_view name) const {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc,
                                                                  LoadContext& ctx) {
     const size_t before = ctx.Errors().size();
-    if (!doc.is_object() || !doc.contains("states") || !doc["states"].is_array() ||
-        doc["states"].empty()) {
-        ctx.Error(
-            "a controller is {\"parameters\": [...], \"states\": [...], \"transitions\": [...]}"
-            " with at least one state");
-        return nullptr;
-    }
-    CheckKeys(doc, {"parameters", "states", "transitions", "defaultState"}, "a controller", ctx);
+    const bool recordsWere = ctx.recordsArePlaces;
+    ctx.recordsArePlaces = true;
+    ControllerRecord data;
+    ReadFileRecord(doc, data, ctx);
+    ctx.recordsArePlaces = recordsWere;
+    if (!doc.is_object()) return nullptr;
     auto c = std::make_shared<AnimatorController>();
 
-    const Json empty = Json::array();
-    const Json& params = doc.contains("parameters") ? doc["parameters"] : empty;
-    if (!params.is_array()) ctx.Error("parameters: expected an array");
-    for (size_t i = 0; params.is_array() && i < params.size(); ++i) {
-        LoadPlace place(ctx.field, "parameters[" + std::to_string(i) + "]");
-        const Json& p = params[i];
+    for (size_t i = 0; i < data.parameters.size(); ++i) {
+        const ParameterRecord& p = data.parameters[i];
+        const std::string place = Item("parameters", i);
         Parameter parameter;
-        if (!p.is_object() || !p.contains("name") || !p["name"].is_string() ||
-            !p.contains("type") || !p["type"].is_string() ||
-            !ParseType(p["type"].get<std::string>(), parameter.type)) {
-            ctx.Error(
-                "expected {\"name\": ..., \"type\": \"bool\" | \"int\" | \"float\" | \"trigger\"}");
-            continue;
-        }
-        CheckKeys(p, {"name", "type", "default"}, "a parameter", ctx);
-        parameter.name = p["name"].get<std::string>();
-        if (c->FindParameter(parameter.name) >= 0)
+        parameter.name = p.name;
+        parameter.type = p.type;
+        if (c->FindParameter(parameter.name) >= 0) {
+            RecordPlace at(ctx, place, "AnimatorParameter", "name");
             ctx.Error("a second parameter '" + parameter.name + "'");
-        if (p.contains("default")) {
-            const Json& d = p["default"];
-            if (d.is_boolean() && (parameter.type == ParameterType::Bool ||
-                                   parameter.type == ParameterType::Trigger)) {
-                parameter.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-            } else if (d.is_number() && (parameter.type == ParameterType::Int ||
-                                         parameter.type == ParameterType::Float)) {
-                parameter.defaultValue = d.get<float>();
-            } else {
-                ctx.Error("the default does not fit the parameter's type");
-            }
+        }
+        const Json& d = p.defaultValue;
+        const bool flag = p.type == ParameterType::Bool || p.type == ParameterType::Trigger;
+        if (d.is_boolean() && flag) {
+            parameter.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
+        } else if (d.is_number() && !flag) {
+            parameter.defaultValue = d.get<float>();
+        } else if (!d.is_null()) {
+            RecordPlace at(ctx, place, "AnimatorParameter", "default");
+            ctx.Error("does not fit the parameter's type");
         }
         c->parameters_.push_back(std::move(parameter));
     }
 
-    const Json& states = doc["states"];
-    for (size_t i = 0; i < states.size(); ++i) {
-        LoadPlace place(ctx.field, "states[" + std::to_string(i) + "]");
-        const Json& s = states[i];
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-            ctx.Error("a state needs a \"name\"");
-            continue;
-        }
-        CheckKeys(s, {"name", "clip", "speed", "wrapMode"}, "a state", ctx);
+    if (Has(doc, "states") && data.states.empty()) {
+        RecordPlace at(ctx, "", "AnimatorController", "states");
+        ctx.Error("a controller needs at least one state");
+    }
+    for (size_t i = 0; i < data.states.size(); ++i) {
+        const StateRecord& s = data.states[i];
         State state;
-        state.name = s["name"].get<std::string>();
+        state.name = s.name;
         state.hash = StringToHash(state.name);
-        if (c->FindState(state.name) >= 0) ctx.Error("a second state '" + state.name + "'");
-        if (s.contains("clip")) {
-            LoadPlace clipPlace(ctx.field, ctx.field + ".clip");
-            FieldCodec<std::shared_ptr<AnimationClip>>::Read(s["clip"], state.clip, ctx);
+        state.clip = s.clip;
+        if (c->FindState(state.name) >= 0) {
+            RecordPlace at(ctx, Item("states", i), "AnimatorState", "name");
+            ctx.Error("a second state '" + state.name + "'");
         }
         // Held at its end rather than rewound: a state's pose stays until it is left.
         if (state.clip)
             state.wrap =
                 state.clip->Wrap() == WrapMode::Loop ? WrapMode::Loop : WrapMode::ClampForever;
-        if (s.contains("wrapMode")) {
-            LoadPlace wrapPlace(ctx.field, ctx.field + ".wrapMode");
-            if (FieldCodec<WrapMode>::Read(s["wrapMode"], state.wrap, ctx) &&
-                state.wrap == WrapMode::Once) {
-                state.wrap = WrapMode::ClampForever;
-            }
-        }
-        if (s.contains("speed")) {
-            LoadPlace speedPlace(ctx.field, ctx.field + ".speed");
-            FieldCodec<float>::Read(s["speed"], state.speed, ctx);
-        }
+        if (Has(ItemOf(doc, "states", i), "wrapMode"))
+            state.wrap = s.wrapMode == WrapMode::Once ? WrapMode::ClampForever : s.wrapMode;
+        state.speed = s.speed;
         c->states_.push_back(std::move(state));
     }
 
-    if (doc.contains("defaultState")) {
-        LoadPlace place(ctx.field, "defaultState");
-        const Json& d = doc["defaultState"];
-        c->defaultState_ = d.is_string() ? c->FindState(d.get<std::string>()) : -1;
+    if (Has(doc, "defaultState")) {
+        c->defaultState_ = c->FindState(data.defaultState);
         if (c->defaultState_ < 0) {
-            ctx.Error("expected the name of a state");
+            RecordPlace at(ctx, "", "AnimatorController", "defaultState");
+            ctx.Error("no state '" + data.defaultState + "'");
             c->defaultState_ = 0;
         }
     }
 
-    const Json& transitions = doc.contains("transitions") ? doc["transitions"] : empty;
-    if (!transitions.is_array()) ctx.Error("transitions: expected an array");
-    for (size_t i = 0; transitions.is_array() && i < transitions.size(); ++i) {
-        LoadPlace place(ctx.field, "transitions[" + std::to_string(i) + "]");
-        const Json& t = transitions[i];
-        if (!t.is_object() || !t.contains("from") || !t["from"].is_string() || !t.contains("to") ||
-            !t["to"].is_string()) {
-            ctx.Error("a transition needs \"from\" (a state or \"any\") and \"to\"");
-            continue;
-        }
-        CheckKeys(t, {"from", "to", "conditions", "hasExitTime", "exitTime", "canTransitionToSelf"},
-                  "a transition", ctx);
+    for (size_t i = 0; i < data.transitions.size(); ++i) {
+        const TransitionRecord& t = data.transitions[i];
+        const std::string place = Item("transitions", i);
         Transition tr;
-        const std::string from = t["from"].get<std::string>();
-        tr.from = from == "any" ? -1 : c->FindState(from);
-        if (from != "any" && tr.from < 0) ctx.Error("no state '" + from + "'");
-        tr.to = c->FindState(t["to"].get<std::string>());
-        if (tr.to < 0) ctx.Error("no state '" + t["to"].get<std::string>() + "'");
-        if (t.contains("hasExitTime"))
-            FieldCodec<bool>::Read(t["hasExitTime"], tr.hasExitTime, ctx);
-        if (t.contains("exitTime")) FieldCodec<float>::Read(t["exitTime"], tr.exitTime, ctx);
-        if (t.contains("canTransitionToSelf")) {
-            FieldCodec<bool>::Read(t["canTransitionToSelf"], tr.canTransitionToSelf, ctx);
+        tr.from = t.from == "any" ? -1 : c->FindState(t.from);
+        if (t.from != "any" && tr.from < 0) {
+            RecordPlace at(ctx, place, "AnimatorTransition", "from");
+            ctx.Error("no state '" + t.from + "'");
         }
-        const Json& conditions = t.contains("conditions") ? t["conditions"] : empty;
-        if (!conditions.is_array()) ctx.Error("conditions: expected an array");
-        for (size_t k = 0; conditions.is_array() && k < conditions.size(); ++k) {
-            LoadPlace cond(ctx.field, ctx.field + ".conditions[" + std::to_string(k) + "]");
-            const Json& j = conditions[k];
-            if (!j.is_object() || !j.contains("param") || !j["param"].is_string()) {
-                ctx.Error("a condition needs a \"param\"");
-                continue;
-            }
-            CheckKeys(j, {"param", "mode", "value"}, "a condition", ctx);
+        tr.to = c->FindState(t.to);
+        if (tr.to < 0) {
+            RecordPlace at(ctx, place, "AnimatorTransition", "to");
+            ctx.Error("no state '" + t.to + "'");
+        }
+        tr.hasExitTime = t.hasExitTime;
+        tr.exitTime = t.exitTime;
+        tr.canTransitionToSelf = t.canTransitionToSelf;
+        const Json& written = ItemOf(doc, "transitions", i);
+        for (size_t k = 0; k < t.conditions.size(); ++k) {
+            const ConditionRecord& j = t.conditions[k];
+            const Json& condWritten = Has(written, "conditions") &&
+                                              written["conditions"].is_array() &&
+                                              k < written["conditions"].size()
+                                          ? written["conditions"][k]
+                                          : Json();
+            const std::string condPlace = Item(place + ".conditions", k);
             Condition condition;
-            condition.parameter = c->FindParameter(j["param"].get<std::string>());
+            condition.parameter = c->FindParameter(j.param);
             if (condition.parameter < 0) {
-                ctx.Error("no parameter '" + j["param"].get<std::string>() + "'");
+                RecordPlace at(ctx, condPlace, "AnimatorCondition", "param");
+                ctx.Error("no parameter '" + j.param + "'");
                 continue;
             }
             const ParameterType type =
                 c->parameters_[static_cast<size_t>(condition.parameter)].type;
-            if (j.contains("mode") && (!j["mode"].is_string() ||
-                                       !ParseMode(j["mode"].get<std::string>(), condition.mode))) {
-                ctx.Error("mode: expected if, ifNot, greater, less, equals or notEquals");
-                continue;
-            }
-            if (!j.contains("mode") && type != ParameterType::Bool &&
+            condition.mode = j.mode;
+            if (!Has(condWritten, "mode") && type != ParameterType::Bool &&
                 type != ParameterType::Trigger) {
+                RecordPlace at(ctx, condPlace, "AnimatorCondition", "mode");
                 ctx.Error("an int or float condition needs a \"mode\" and a \"value\"");
                 continue;
             }
             if (!ModeFits(type, condition.mode)) {
-                ctx.Error("mode '" + j.value("mode", std::string("if")) +
+                RecordPlace at(ctx, condPlace, "AnimatorCondition", "mode");
+                ctx.Error(std::string("'") +
+                          EnumNames<ConditionMode>::names[static_cast<int>(condition.mode)] +
                           "' does not fit the parameter's type");
                 continue;
             }
             const bool needsValue =
                 condition.mode != ConditionMode::If && condition.mode != ConditionMode::IfNot;
-            if (needsValue && (!j.contains("value") || !j["value"].is_number())) {
-                ctx.Error("expected a number \"value\" to compare with");
+            if (needsValue && !Has(condWritten, "value")) {
+                RecordPlace at(ctx, condPlace, "AnimatorCondition", "value");
+                ctx.Error("expected a number to compare with");
                 continue;
             }
-            if (needsValue) condition.threshold = j["value"].get<float>();
+            if (needsValue) condition.threshold = j.value;
             tr.conditions.push_back(condition);
         }
-        if (conditions.empty() && !tr.hasExitTime) {
+        if (t.conditions.empty() && !tr.hasExitTime) {
+            RecordPlace at(ctx, place, "AnimatorTransition", "conditions");
             ctx.Error("a transition needs conditions or an exit time, or it would fire at once");
         }
         c->transitions_.push_back(std::move(tr));

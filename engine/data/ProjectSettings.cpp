@@ -1,8 +1,11 @@
 #include "engine/data/ProjectSettings.h"
 
 #include <algorithm>
+#include <map>
 
+#include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/LoadContext.h"
 
 namespace hm {
 namespace {
@@ -19,68 +22,61 @@ ProjectSettings::ProjectSettings() {
              "Finish",   "EditorOnly", "GameController"};
 }
 
-bool ProjectSettings::Load(const std::filesystem::path& file, std::vector<std::string>& errors) {
+Status ProjectSettings::Load(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;  // the defaults serve
-    std::string error;
+    if (!std::filesystem::exists(file, ec)) return {};  // the defaults serve
+    LoadContext ctx;
+    ctx.file = file.filename().string();
     Json json;
-    const std::string name = file.filename().string();
-    if (!ReadJsonFile(file, json, error)) {
-        errors.push_back(file.string() + ": " + error);
-        return false;
-    }
+    if (!ReadJsonFile(file, json, ctx)) return ctx.GetStatus();
+    ctx.component = "ProjectSettings";
     if (!json.is_object()) {
-        errors.push_back(file.string() + ": expected an object");
-        return false;
+        ctx.Error("expected an object, found " + JsonKindName(json));
+        return ctx.GetStatus();
     }
-    const size_t before = errors.size();
+    // Only the settings kept here are read; the other sections belong to the subsystems that
+    // read them ("physics", "ui", "store").
     if (json.contains("layers")) {
-        const Json& layers = json["layers"];
-        if (!layers.is_object()) {
-            errors.push_back(file.string() + ": layers: expected an object of number -> name");
-        } else {
-            for (const auto& [key, value] : layers.items()) {
+        LoadPlace place(ctx.field, "layers");
+        std::map<std::string, std::string> layers;
+        if (FieldCodec<std::map<std::string, std::string>>::Read(json["layers"], layers, ctx)) {
+            for (const auto& [key, name] : layers) {
                 int n = -1;
                 try {
                     n = std::stoi(key);
                 } catch (...) {
                 }
-                if (n < 0 || n >= kLayerCount || !value.is_string()) {
-                    errors.push_back(file.string() + ": layers." + key +
-                                     ": expected a layer number 0..31 with a name");
+                if (n < 0 || n >= kLayerCount) {
+                    LoadPlace layer(ctx.field, "layers." + key);
+                    ctx.Error("expected a layer number 0..31 with a name");
                     continue;
                 }
-                layers_[static_cast<size_t>(n)] = value.get<std::string>();
+                layers_[static_cast<size_t>(n)] = name;
             }
         }
     }
     if (json.contains("tags")) {
-        const Json& tags = json["tags"];
-        if (!tags.is_array()) {
-            errors.push_back(file.string() + ": tags: expected an array of names");
-        } else {
-            for (const Json& t : tags) {
-                if (!t.is_string()) {
-                    errors.push_back(file.string() + ": tags: expected names");
-                    continue;
-                }
-                if (!HasTag(t.get<std::string>())) tags_.push_back(t.get<std::string>());
+        LoadPlace place(ctx.field, "tags");
+        std::vector<std::string> tags;
+        if (FieldCodec<std::vector<std::string>>::Read(json["tags"], tags, ctx)) {
+            for (const std::string& t : tags) {
+                if (!HasTag(t)) tags_.push_back(t);
             }
         }
     }
-    if (json.contains("physics") && json["physics"].is_object()) {
-        const Json& physics = json["physics"];
-        if (physics.contains("fixedTimestep")) {
-            if (!physics["fixedTimestep"].is_number() ||
-                physics["fixedTimestep"].get<float>() <= 0) {
-                errors.push_back(file.string() + ": physics.fixedTimestep: expected seconds > 0");
-            } else {
-                fixedTimestep_ = physics["fixedTimestep"].get<float>();
-            }
+    if (json.contains("physics") && json["physics"].is_object() &&
+        json["physics"].contains("fixedTimestep")) {
+        LoadPlace place(ctx.field, "physics.fixedTimestep");
+        float step = 0;
+        if (FieldCodec<float>::Read(json["physics"]["fixedTimestep"], step, ctx)) {
+            if (step <= 0)
+                ctx.Error("expected seconds > 0");
+            else
+                fixedTimestep_ = step;
         }
     }
     root_ = std::move(json);
-    return errors.size() == before;
+    return ctx.GetStatus();
 }
 
 int ProjectSettings::LayerNumber(std::string_view name) const {

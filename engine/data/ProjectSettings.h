@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Json.h"
+#include "engine/core/Status.h"
 
 namespace hm {
 
@@ -18,8 +19,9 @@ public:
 
     // Defaults when there is no file: layer 0 "Default", 2 "Ignore Raycast".
     ProjectSettings();
-    // Returns false with the errors (file and place) when the file is there but wrong.
-    bool Load(const std::filesystem::path& file, std::vector<std::string>& errors);
+    // Every mistake (file and place) when the file is there but wrong; none when it is fine
+    // or absent.
+    Status Load(const std::filesystem::path& file);
 
     // -1 for a name that is no layer.
     int LayerNumber(std::string_view name) const;

@@ -10,6 +10,8 @@
 
 namespace hm {
 
+class LoadContext;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -81,8 +83,9 @@ public:
     bool GetButtonUp(std::string_view name) const;
     bool HasAxis(std::string_view name) const;
 
-    // Replaces the bindings; false with messages (file and place) when the file is wrong.
-    bool LoadBindings(const std::filesystem::path& file, std::vector<std::string>& errors);
+    // Replaces the bindings from data/input.json (the "Input bindings" records of
+    // docs/formats.md); false, keeping the old ones, after reporting every mistake to ctx.
+    bool LoadBindings(const std::filesystem::path& file, LoadContext& ctx);
 
     // Cursor state, applied to the window by the platform.
     bool CursorVisible() const { return cursorVisible_; }

@@ -2,14 +2,64 @@
 //   {"axes": {"Horizontal": [{"positive": ["D", "Right"], "negative": ["A", "Left"]},
 //                            {"pad": "leftx", "dead": 0.19}]},
 //    "buttons": {"Fire": {"keys": ["E"], "mouse": ["left"], "pad": ["x"]}}}
-#include <fstream>
-#include <sstream>
+// The records are those of docs/formats.md; the field codec reads them.
+#include <map>
 
-#include "engine/core/Json.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/TypeBuilder.h"
 #include "engine/input/Input.h"
 
 namespace hm {
 namespace {
+
+struct AxisSourceRecord : Input::AxisSource {
+    static void Reflect(TypeBuilder<AxisSourceRecord>& type) {
+        type.Describe("One source of a named axis; an axis takes the strongest of its sources.")
+            .FileRecord("Input bindings");
+        type.Field("positive", &Input::AxisSource::positive, "Keys that push towards +1");
+        type.Field("negative", &Input::AxisSource::negative, "Keys that push towards -1");
+        type.Field("mouse", &Input::AxisSource::mouse, "Mouse movement: \"x\", \"y\" or \"wheel\"");
+        type.Field("pad", &Input::AxisSource::pad, "A gamepad axis (\"leftx\", \"righty\")");
+        type.Field("sensitivity", &Input::AxisSource::sensitivity,
+                   "Keys: units per second towards the target");
+        type.Field("gravity", &Input::AxisSource::gravity,
+                   "Keys: units per second back to 0 when released");
+        type.Field("dead", &Input::AxisSource::dead, "Values below this read as 0");
+        type.Field("snap", &Input::AxisSource::snap,
+                   "Keys: jump to 0 when the opposite key is pressed");
+        type.Field("invert", &Input::AxisSource::invert, "Negate the value");
+    }
+};
+HM_REGISTER_TYPE_AS(AxisSourceRecord, "AxisSource")
+
+struct ButtonRecord {
+    std::vector<std::string> keys;
+    std::vector<std::string> mouse;
+    std::vector<std::string> pad;
+
+    static void Reflect(TypeBuilder<ButtonRecord>& type) {
+        type.Describe("A named button: down while any of its keys or buttons is held.")
+            .FileRecord("Input bindings");
+        type.Field("keys", &ButtonRecord::keys, "Key names (\"E\", \"Left Shift\")");
+        type.Field("mouse", &ButtonRecord::mouse, "Mouse buttons: left, right, middle");
+        type.Field("pad", &ButtonRecord::pad, "Gamepad buttons (\"a\", \"leftshoulder\")");
+    }
+};
+HM_REGISTER_TYPE_AS(ButtonRecord, "InputButton")
+
+struct BindingsRecord {
+    std::map<std::string, std::vector<AxisSourceRecord>> axes;
+    std::map<std::string, ButtonRecord> buttons;
+
+    static void Reflect(TypeBuilder<BindingsRecord>& type) {
+        type.Describe("The named axes and buttons the game reads (data/input.json).")
+            .FileRecord("Input bindings", true);
+        type.Field("axes", &BindingsRecord::axes, "Each axis by name, a list of its sources");
+        type.Field("buttons", &BindingsRecord::buttons, "Each button by name");
+    }
+};
+HM_REGISTER_TYPE_AS(BindingsRecord, "InputBindings")
 
 int MouseButtonNumber(const std::string& name) {
     if (name == "left") return 0;
@@ -18,116 +68,47 @@ int MouseButtonNumber(const std::string& name) {
     return -1;
 }
 
-bool ReadStrings(const Json& v, std::vector<std::string>& out) {
-    if (!v.is_array()) return false;
-    for (const Json& s : v) {
-        if (!s.is_string()) return false;
-        out.push_back(s.get<std::string>());
-    }
-    return true;
-}
-
 }  // namespace
 
-bool Input::LoadBindings(const std::filesystem::path& file, std::vector<std::string>& errors) {
-    const size_t before = errors.size();
-    const std::string where = file.string();
-    std::ifstream in(file);
-    if (!in) {
-        errors.push_back(where + ": cannot be read");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json = Json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        errors.push_back(where + ": not a JSON object");
-        return false;
-    }
+bool Input::LoadBindings(const std::filesystem::path& file, LoadContext& ctx) {
+    const size_t before = ctx.Errors().size();
+    Json json;
+    if (!ReadJsonFile(file, json, ctx)) return false;
+    const bool recordsWere = ctx.recordsArePlaces;
+    ctx.recordsArePlaces = true;
+    BindingsRecord data;
+    ReadFileRecord(json, data, ctx);
+    ctx.recordsArePlaces = recordsWere;
+
     std::map<std::string, std::vector<AxisSource>> axes;
     std::map<std::string, Button> buttons;
-    if (json.contains("axes")) {
-        if (!json["axes"].is_object()) errors.push_back(where + ": axes: expected an object");
-        for (const auto& [name, list] : json["axes"].items()) {
-            const std::string place = where + ": axes." + name;
-            if (!list.is_array()) {
-                errors.push_back(place + ": expected an array of sources");
-                continue;
+    for (auto& [name, sources] : data.axes) {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const AxisSource& s = sources[i];
+            if (!s.mouse.empty() && s.mouse != "x" && s.mouse != "y" && s.mouse != "wheel") {
+                RecordPlace place(ctx, "axes." + name + "[" + std::to_string(i) + "]", "AxisSource",
+                                  "mouse");
+                ctx.Error("expected \"x\", \"y\" or \"wheel\"");
             }
-            for (const Json& src : list) {
-                AxisSource s;
-                if (!src.is_object()) {
-                    errors.push_back(place + ": a source is an object");
-                    continue;
-                }
-                for (const auto& [key, value] : src.items()) {
-                    bool ok = true;
-                    if (key == "positive")
-                        ok = ReadStrings(value, s.positive);
-                    else if (key == "negative")
-                        ok = ReadStrings(value, s.negative);
-                    else if (key == "mouse")
-                        ok = value.is_string() && (s.mouse = value.get<std::string>(), true);
-                    else if (key == "pad")
-                        ok = value.is_string() && (s.pad = value.get<std::string>(), true);
-                    else if (key == "sensitivity")
-                        ok = value.is_number() && (s.sensitivity = value.get<float>(), true);
-                    else if (key == "gravity")
-                        ok = value.is_number() && (s.gravity = value.get<float>(), true);
-                    else if (key == "dead")
-                        ok = value.is_number() && (s.dead = value.get<float>(), true);
-                    else if (key == "snap")
-                        ok = value.is_boolean() && (s.snap = value.get<bool>(), true);
-                    else if (key == "invert")
-                        ok = value.is_boolean() && (s.invert = value.get<bool>(), true);
-                    else {
-                        errors.push_back(place + ": unknown key '" + key + "'");
-                        continue;
-                    }
-                    if (!ok) errors.push_back(place + "." + key + ": wrong kind of value");
-                }
-                if (!s.mouse.empty() && s.mouse != "x" && s.mouse != "y" && s.mouse != "wheel") {
-                    errors.push_back(place + ".mouse: expected \"x\", \"y\" or \"wheel\"");
-                }
-                axes[name].push_back(std::move(s));
-            }
+            axes[name].push_back(s);
         }
     }
-    if (json.contains("buttons")) {
-        if (!json["buttons"].is_object()) errors.push_back(where + ": buttons: expected an object");
-        for (const auto& [name, def] : json["buttons"].items()) {
-            const std::string place = where + ": buttons." + name;
-            Button b;
-            if (!def.is_object()) {
-                errors.push_back(place + ": expected an object");
-                continue;
+    for (const auto& [name, record] : data.buttons) {
+        Button b;
+        b.keys = record.keys;
+        b.pad = record.pad;
+        for (const std::string& m : record.mouse) {
+            const int n = MouseButtonNumber(m);
+            if (n < 0) {
+                RecordPlace place(ctx, "buttons." + name, "InputButton", "mouse");
+                ctx.Error("unknown button '" + m + "'");
+            } else {
+                b.mouse.push_back(n);
             }
-            for (const auto& [key, value] : def.items()) {
-                std::vector<std::string> names;
-                if (!ReadStrings(value, names)) {
-                    errors.push_back(place + "." + key + ": expected an array of names");
-                    continue;
-                }
-                if (key == "keys") {
-                    b.keys = names;
-                } else if (key == "pad") {
-                    b.pad = names;
-                } else if (key == "mouse") {
-                    for (const auto& m : names) {
-                        const int n = MouseButtonNumber(m);
-                        if (n < 0)
-                            errors.push_back(place + ".mouse: unknown button '" + m + "'");
-                        else
-                            b.mouse.push_back(n);
-                    }
-                } else {
-                    errors.push_back(place + ": unknown key '" + key + "'");
-                }
-            }
-            buttons[name] = std::move(b);
         }
+        buttons[name] = std::move(b);
     }
-    if (errors.size() != before) return false;
+    if (ctx.Errors().size() != before) return false;
     axes_.clear();
     buttons_.clear();
     for (auto& [name, sources] : axes) SetAxisSources(name, std::move(sources));

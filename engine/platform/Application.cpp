@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SeedSource.h"
+#include "engine/data/LoadContext.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/StateDump.h"
@@ -58,11 +59,15 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         errors.push_back("No scene was given (--scene PATH).");
     }
     if (!errors.empty()) return false;
-    project_.Load(config_.dataDir / "project.json", errors);
+    Status status = project_.Load(config_.dataDir / "project.json");
     std::error_code ec;
     if (std::filesystem::exists(config_.dataDir / "input.json", ec)) {
-        input_.LoadBindings(config_.dataDir / "input.json", errors);
+        LoadContext bindings;
+        bindings.file = "input.json";
+        input_.LoadBindings(config_.dataDir / "input.json", bindings);
+        status.Add(bindings.GetStatus());
     }
+    errors.insert(errors.end(), status.Errors().begin(), status.Errors().end());
     if (config_.script) hasScript_ = script_.Load(*config_.script, errors);
     if (!errors.empty()) return false;
 

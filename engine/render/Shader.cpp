@@ -5,7 +5,10 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/LoadContext.h"
+#include "engine/data/TypeBuilder.h"
 
 namespace hm {
 namespace {
@@ -60,6 +63,93 @@ bool HasIncludeLine(const std::string& text) {
     return false;
 }
 
+// "#pragma zwrite on | off".
+enum class Switch { Off, On };
+
+}  // namespace
+
+template <>
+struct EnumNames<BlendMode> {
+    static constexpr const char* kNames[] = {"off", "alpha", "additive", "premultiplied"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 4;
+};
+template <>
+struct EnumNames<CullMode> {
+    static constexpr const char* kNames[] = {"back", "front", "off"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 3;
+};
+template <>
+struct EnumNames<DepthTest> {
+    static constexpr const char* kNames[] = {"less", "lequal", "always"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 3;
+};
+template <>
+struct EnumNames<Switch> {
+    static constexpr const char* kNames[] = {"off", "on"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 2;
+};
+
+namespace {
+
+// The state a shader's "#pragma NAME value" lines set, read by the field codec one line at a
+// time (other pragmas are the compiler's and pass through).
+struct ShaderHeader {
+    std::vector<std::string> keywords;
+    int passes = 1;
+    Json queue;
+    BlendMode blend = BlendMode::Off;
+    Switch zwrite = Switch::On;
+    DepthTest ztest = DepthTest::LessEqual;
+    CullMode cull = CullMode::Back;
+
+    static void Reflect(TypeBuilder<ShaderHeader>& type) {
+        type.Describe("Lines \"#pragma NAME value\" at the top of data/shaders/<name>.glsl.")
+            .FileRecord("Shaders", true);
+        type.Field("keywords", &ShaderHeader::keywords,
+                   "Keywords a material or the globals may enable, at most 32");
+        type.Field("passes", &ShaderHeader::passes, "Number of passes, 1 to 16 (default 1)");
+        type.Field("queue", &ShaderHeader::queue,
+                   "opaque (2000, the default), transparent (3000), overlay (4000) or a number");
+        type.Field("blend", &ShaderHeader::blend, "off (default), alpha, additive, premultiplied");
+        type.Field("zwrite", &ShaderHeader::zwrite, "on (default) or off");
+        type.Field("ztest", &ShaderHeader::ztest, "less, lequal (default) or always");
+        type.Field("cull", &ShaderHeader::cull, "back (default), front or off");
+    }
+};
+HM_REGISTER_TYPE_AS(ShaderHeader, "Shader")
+
+// The words after "#pragma NAME" as the JSON the codec reads: a list for keywords, else the
+// one word (a number when it is all digits), null when there is none.
+Json PragmaValue(const std::vector<std::string>& w, bool list) {
+    if (list) return Json(std::vector<std::string>(w.begin() + 2, w.end()));
+    if (w.size() < 3) return Json();
+    const std::string& word = w[2];
+    if (!word.empty() && word.size() < 10 && std::all_of(word.begin(), word.end(), ::isdigit))
+        return std::stoi(word);
+    return word;
+}
+
+bool QueueFrom(const Json& v, int& queue) {
+    if (v.is_number_integer()) {
+        queue = v.get<int>();
+        return true;
+    }
+    const std::string q = v.is_string() ? v.get<std::string>() : std::string();
+    if (q == "opaque")
+        queue = Shader::kQueueOpaque;
+    else if (q == "transparent")
+        queue = Shader::kQueueTransparent;
+    else if (q == "overlay")
+        queue = Shader::kQueueOverlay;
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 Shader::Shader() : id_(nextShaderId++) {}
@@ -99,8 +189,12 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
             for (const auto& f : folders) {
                 if (f != folder) includeFolders.push_back(f);
             }
-            if (s->Parse(std::string(name), file, text, includeFolders, error))
+            LoadContext ctx;
+            ctx.file = "shaders/" + std::string(name) + ".glsl";
+            if (s->Parse(std::string(name), file, text, includeFolders, ctx))
                 shader = std::move(s);
+            else
+                error = ctx.GetStatus().Text();
             break;
         }
     }
@@ -121,10 +215,18 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
 }
 
 bool Shader::Parse(std::string name, const std::filesystem::path& file, const std::string& text,
-                   const std::vector<std::filesystem::path>& includeFolders, std::string& error) {
+                   const std::vector<std::filesystem::path>& includeFolders, LoadContext& ctx) {
+    const size_t before = ctx.Errors().size();
     name_ = std::move(name);
     parts_.clear();
     keywords_.clear();
+    const TypeInfo* headerType = TypeRegistry::Get().Find<ShaderHeader>();
+    ShaderHeader header;
+    header.passes = passCount_;
+    header.blend = blend_;
+    header.zwrite = zWrite_ ? Switch::On : Switch::Off;
+    header.ztest = zTest_;
+    header.cull = cull_;
     // Source number 0 is the file itself; includes are inlined between #line directives that
     // give each its own number, so a compiler message "2:14" reads as line 14 of the second
     // include.
@@ -134,80 +236,26 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
-    auto fail = [&](const std::string& why) {
-        error = file.string() + ":" + std::to_string(lineNo) + ": " + why;
-        return false;
-    };
     while (std::getline(in, line)) {
         ++lineNo;
+        const std::string place = "line " + std::to_string(lineNo);
         const std::vector<std::string> w = Words(line);
-        if (w.size() >= 2 && w[0] == "#pragma") {
-            const std::string& what = w[1];
-            auto arg = [&](size_t i) { return i < w.size() ? w[i] : std::string(); };
-            if (what == "keywords") {
-                for (size_t i = 2; i < w.size(); ++i) {
-                    if (KeywordIndex(w[i]) < 0) keywords_.push_back(w[i]);
+        const FieldInfo* field = w.size() >= 2 && w[0] == "#pragma" && headerType
+                                     ? headerType->FindField(w[1])
+                                     : nullptr;
+        if (field) {
+            RecordPlace at(ctx, place, headerType->name, field->name);
+            field->read(&header, PragmaValue(w, field->name == "keywords"), ctx);
+            if (field->name == "keywords") {
+                for (const std::string& k : header.keywords) {
+                    if (KeywordIndex(k) < 0) keywords_.push_back(k);
                 }
-                if (keywords_.size() > 32) return fail("a shader declares at most 32 keywords");
-            } else if (what == "passes") {
-                try {
-                    passCount_ = std::stoi(arg(2));
-                } catch (...) {
-                    passCount_ = 0;
-                }
-                if (passCount_ < 1 || passCount_ > 16)
-                    return fail("#pragma passes expects 1 to 16");
-            } else if (what == "queue") {
-                const std::string q = arg(2);
-                if (q == "opaque")
-                    queue_ = kQueueOpaque;
-                else if (q == "transparent")
-                    queue_ = kQueueTransparent;
-                else if (q == "overlay")
-                    queue_ = kQueueOverlay;
-                else if (!q.empty() && std::all_of(q.begin(), q.end(), ::isdigit))
-                    queue_ = std::stoi(q);
-                else
-                    return fail("#pragma queue expects opaque, transparent, overlay or a number");
-            } else if (what == "blend") {
-                const std::string b = arg(2);
-                if (b == "off")
-                    blend_ = BlendMode::Off;
-                else if (b == "alpha")
-                    blend_ = BlendMode::Alpha;
-                else if (b == "additive")
-                    blend_ = BlendMode::Additive;
-                else if (b == "premultiplied")
-                    blend_ = BlendMode::Premultiplied;
-                else
-                    return fail("#pragma blend expects off, alpha, additive or premultiplied");
-            } else if (what == "zwrite") {
-                if (arg(2) != "on" && arg(2) != "off")
-                    return fail("#pragma zwrite expects on or off");
-                zWrite_ = arg(2) == "on";
-            } else if (what == "ztest") {
-                const std::string z = arg(2);
-                if (z == "less")
-                    zTest_ = DepthTest::Less;
-                else if (z == "lequal")
-                    zTest_ = DepthTest::LessEqual;
-                else if (z == "always")
-                    zTest_ = DepthTest::Always;
-                else
-                    return fail("#pragma ztest expects less, lequal or always");
-            } else if (what == "cull") {
-                const std::string c = arg(2);
-                if (c == "back")
-                    cull_ = CullMode::Back;
-                else if (c == "front")
-                    cull_ = CullMode::Front;
-                else if (c == "off")
-                    cull_ = CullMode::Off;
-                else
-                    return fail("#pragma cull expects back, front or off");
-            } else {
-                out << line << '\n';  // the compiler's own pragmas (optimize, debug)
-                continue;
+                if (keywords_.size() > 32) ctx.Error("a shader declares at most 32 keywords");
+            } else if (field->name == "passes" && (header.passes < 1 || header.passes > 16)) {
+                ctx.Error("expected 1 to 16");
+                header.passes = passCount_;
+            } else if (field->name == "queue" && !QueueFrom(header.queue, queue_)) {
+                ctx.Error("expected opaque, transparent, overlay or a number");
             }
             out << '\n';
             continue;
@@ -217,11 +265,18 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
             continue;
         }
         if (w.size() >= 2 && w[0] == "#include") {
+            RecordPlace at(ctx, place, "", "#include");
             std::string inc = line.substr(line.find("#include") + 8);
             const size_t q0 = inc.find('"'), q1 = inc.rfind('"');
-            if (q0 == std::string::npos || q1 <= q0) return fail("#include expects \"file\"");
+            if (q0 == std::string::npos || q1 <= q0) {
+                ctx.Error("expected \"file\"");
+                continue;
+            }
             inc = inc.substr(q0 + 1, q1 - q0 - 1);
-            if (!SafeName(inc)) return fail("#include must name a file in the shader folder");
+            if (!SafeName(inc)) {
+                ctx.Error("must name a file in the shader folder");
+                continue;
+            }
             std::filesystem::path incFile;
             std::string incText;
             for (const auto& folder : includeFolders) {
@@ -230,9 +285,13 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
                     break;
                 }
             }
-            if (incFile.empty()) return fail("cannot find the include \"" + inc + "\"");
+            if (incFile.empty()) {
+                ctx.Error("cannot find the include \"" + inc + "\"");
+                continue;
+            }
             if (HasIncludeLine(incText)) {
-                return fail(incFile.string() + " includes another file; includes do not nest");
+                ctx.Error("\"" + inc + "\" includes another file; includes do not nest");
+                continue;
             }
             const size_t part = parts_.size();
             parts_.push_back({incFile, incText});
@@ -241,10 +300,16 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
             out << "#line " << (lineNo + 1) << " 0\n";
             continue;
         }
+        // Other lines, the compiler's own pragmas (optimize, debug) among them.
         out << line << '\n';
     }
+    passCount_ = header.passes;
+    blend_ = header.blend;
+    zWrite_ = header.zwrite == Switch::On;
+    zTest_ = header.ztest;
+    cull_ = header.cull;
     text_ = out.str();
-    return true;
+    return ctx.Errors().size() == before;
 }
 
 int Shader::KeywordIndex(std::string_view keyword) const {

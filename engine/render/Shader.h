@@ -8,6 +8,8 @@
 
 namespace hm {
 
+class LoadContext;
+
 enum class BlendMode { Off, Alpha, Additive, Premultiplied };
 enum class CullMode { Back, Front, Off };
 enum class DepthTest { Less, LessEqual, Always };
@@ -64,10 +66,11 @@ public:
     uint32_t Id() const { return id_; }
 
     // Parses a shader from text (Find reads the file; tests may use this directly).
-    // Includes are looked for in `includeFolders`, first to last. False with
-    // "file:line: message" in `error`.
+    // Includes are looked for in `includeFolders`, first to last. The "#pragma" lines are
+    // the "Shader" record of docs/formats.md, read by the field codec; false after
+    // reporting every mistake to ctx ("shaders/T.glsl: line 3: Shader.blend: ...").
     bool Parse(std::string name, const std::filesystem::path& file, const std::string& text,
-               const std::vector<std::filesystem::path>& includeFolders, std::string& error);
+               const std::vector<std::filesystem::path>& includeFolders, LoadContext& ctx);
 
     // Owned by the GPU back end (its programs, one per pass and keyword set).
     mutable std::shared_ptr<void> gpu;

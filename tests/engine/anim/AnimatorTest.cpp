@@ -164,27 +164,43 @@ TEST(AnimatorControllerLoad, MistakesAreReportedWithTheirPlace) {
         const char* error;
     };
     const Case cases[] = {
-        {R"({"states": []})", "mob.controller.json: a controller is"},
+        {R"({"states": []})",
+         "mob.controller.json: AnimatorController.states: a controller needs at least one state"},
+        {R"({"parameters": []})", "mob.controller.json: AnimatorController.states: missing"},
         {R"({"states": [{"name": "A"}], "defaultState": "B"})",
-         "defaultState: expected the name of a state"},
-        {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1]: a second state 'A'"},
+         "mob.controller.json: AnimatorController.defaultState: no state 'B'"},
+        {R"({"states": [{"name": "A"}, {"name": "A"}]})",
+         "mob.controller.json: states[1]: AnimatorState.name: a second state 'A'"},
+        {R"({"states": [{"name": "A", "speed": "fast"}]})",
+         "mob.controller.json: states[0]: AnimatorState.speed: expected a number, found a string"},
+        {R"({"states": [{"clip": null}]})",
+         "mob.controller.json: states[0]: AnimatorState.name: missing"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]})",
-         "transitions[0]: no state 'B'"},
+         "mob.controller.json: transitions[0]: AnimatorTransition.to: no state 'B'"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
-         "transitions[0]: a transition needs conditions or an exit time"},
+         "mob.controller.json: transitions[0]: AnimatorTransition.conditions: a transition needs "
+         "conditions or an exit time"},
         {R"({"parameters": [{"name": "W", "type": "bool"}], "states": [{"name": "A"}],
             "transitions": [{"from": "any", "to": "A", "conditions": [{"param": "Run"}]}]})",
-         "transitions[0].conditions[0]: no parameter 'Run'"},
+         "mob.controller.json: transitions[0].conditions[0]: AnimatorCondition.param: no "
+         "parameter 'Run'"},
         {R"({"parameters": [{"name": "W", "type": "bool"}], "states": [{"name": "A"}],
             "transitions": [{"from": "any", "to": "A", "conditions": [{"param": "W", "mode": "greater", "value": 1}]}]})",
-         "transitions[0].conditions[0]: mode 'greater' does not fit the parameter's type"},
+         "mob.controller.json: transitions[0].conditions[0]: AnimatorCondition.mode: 'greater' "
+         "does not fit the parameter's type"},
         {R"({"parameters": [{"name": "N", "type": "int"}], "states": [{"name": "A"}],
             "transitions": [{"from": "any", "to": "A", "conditions": [{"param": "N"}]}]})",
-         "needs a \"mode\" and a \"value\""},
+         "transitions[0].conditions[0]: AnimatorCondition.mode: an int or float condition needs a "
+         "\"mode\" and a \"value\""},
         {R"({"parameters": [{"name": "N", "type": "number"}], "states": [{"name": "A"}]})",
-         "parameters[0]: expected {\"name\": ..., \"type\""},
+         "mob.controller.json: parameters[0]: AnimatorParameter.type: 'number' is not one of the "
+         "names of this value"},
+        {R"({"parameters": [{"name": "N", "type": "int", "default": true}], "states": [{"name": "A"}]})",
+         "mob.controller.json: parameters[0]: AnimatorParameter.default: does not fit the "
+         "parameter's type"},
         {R"({"states": [{"name": "A", "clip": {"tracks": []}}]})",
-         "states[0].clip.name: a clip written inline needs a \"name\""},
+         "mob.controller.json: states[0]: AnimatorState.clip.name: a clip written inline needs a "
+         "\"name\""},
     };
     for (const Case& c : cases) {
         LoadContext ctx;
@@ -269,7 +285,8 @@ TEST_F(AnimScene, BadClipReferencesAreLoadErrorsNamingTheFiles) {
         {R"({"type": "Animation", "clips": [{"asset": "anim/gate"}, {"asset": "anim/gate"}]})",
          "Animation.clips[1]: a second clip named 'gate'"},
         {R"({"type": "Animator", "controller": {"asset": "anim/lost"}})",
-         "lost.controller.json: states[0].clip: no asset 'anim/idle'"},
+         "level.json: Gate: Animator.controller: anim/lost.controller.json: states[0]: "
+         "AnimatorState.clip: no asset 'anim/idle'"},
     };
     for (const Case& c : cases) {
         auto r = Load(std::string(R"({"objects": [{"name": "Gate", "components": [)") +

@@ -17,8 +17,7 @@ namespace {
 // Scenes whose assets come from the test fixtures: "mesh/crate" is tests/fixtures/mesh/crate.gltf.
 struct Loader {
     Loader() {
-        std::vector<std::string> errors;
-        EXPECT_TRUE(project.Load(std::filesystem::path(HM_DATA_DIR) / "project.json", errors));
+        EXPECT_TRUE(project.Load(std::filesystem::path(HM_DATA_DIR) / "project.json").Ok());
         world.SetService<Resources>(&resources);
         world.SetService<const ProjectSettings>(&project);
         physics = &PhysicsWorld::Install(world, &project);

@@ -17,8 +17,7 @@ using test::PhysicsScene;
 // A world with the real project's settings and physics, loading scene documents.
 struct Loader {
     Loader() {
-        std::vector<std::string> errors;
-        EXPECT_TRUE(project.Load(std::filesystem::path(HM_DATA_DIR) / "project.json", errors));
+        EXPECT_TRUE(project.Load(std::filesystem::path(HM_DATA_DIR) / "project.json").Ok());
         world.SetService<Resources>(&resources);
         world.SetService<const ProjectSettings>(&project);
         physics = &PhysicsWorld::Install(world, &project);
@@ -162,16 +161,14 @@ TEST(PhysicsSceneFile, TheApplicationInstallsPhysicsWithTheProjectSettings) {
 
 TEST(LayerMaskNames, BuildMasksFromTheProjectsLayerNames) {
     ProjectSettings project;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(project.Load(std::filesystem::path(HM_DATA_DIR) / "project.json", errors));
+    ASSERT_TRUE(project.Load(std::filesystem::path(HM_DATA_DIR) / "project.json").Ok());
     const int mask =
         LayerMask::AllExcept(project, {"Player", "Ignore Raycast", "Player Wall", "No Such Layer"});
     for (int layer = 0; layer < 32; ++layer) {
         EXPECT_EQ(LayerMask::Contains(mask, layer), layer != 12 && layer != 2 && layer != 8)
             << layer;
     }
-    EXPECT_EQ(LayerMask::GetMask(project, {"Terrain", "Enemy", "Nothing"}),
-              (1 << 15) | (1 << 17));
+    EXPECT_EQ(LayerMask::GetMask(project, {"Terrain", "Enemy", "Nothing"}), (1 << 15) | (1 << 17));
     EXPECT_EQ(LayerMask::GetMask(project, {""}), 0) << "an unnamed layer is no name";
     EXPECT_EQ(LayerMask::NameToLayer(project, "Enemy Wall"), 14);
     EXPECT_EQ(LayerMask::NameToLayer(project, "Nope"), -1);
@@ -188,8 +185,7 @@ TEST(PhysicsSettingsFile, ReadsTheMatrixAndReportsMistakes) {
                                                "Nowhere": []}}})";
     }
     ProjectSettings project;
-    std::vector<std::string> loadErrors;
-    ASSERT_TRUE(project.Load(dir / "project.json", loadErrors));
+    ASSERT_TRUE(project.Load(dir / "project.json").Ok());
     std::vector<std::string> errors;
     const PhysicsSettings s = PhysicsSettings::FromProject(project, errors);
     EXPECT_EQ(errors,

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/render/Camera.h"
@@ -124,12 +125,14 @@ TEST(MeshRendererMaterial, OwnCopyLeavesTheSharedMaterialAlone) {
 
 TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
     Shader s;
-    std::string error;
+    LoadContext ctx;
+    ctx.file = "T.glsl";
     const std::string text =
         "#pragma keywords A B\n#pragma queue transparent\n#pragma blend additive\n#pragma zwrite "
         "off\n"
         "#pragma cull off\n#include \"Include/Blit.glsl\"\nvoid main() {}\n";
-    ASSERT_TRUE(s.Parse("T", "T.glsl", text, {HM_SOURCE_DIR "/engine/shaders"}, error)) << error;
+    ASSERT_TRUE(s.Parse("T", "T.glsl", text, {HM_SOURCE_DIR "/engine/shaders"}, ctx))
+        << ctx.GetStatus().Text();
     EXPECT_EQ(s.Keywords(), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(s.KeywordIndex("B"), 1);
     EXPECT_EQ(s.Queue(), Shader::kQueueTransparent);
@@ -145,13 +148,21 @@ TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
         const char* text;
         const char* message;
     };
-    for (const Bad b : {Bad{"\n\n#pragma blend sometimes\n", "T.glsl:3: #pragma blend"},
-                        Bad{"#pragma passes 0\n", "T.glsl:1: #pragma passes"},
-                        Bad{"\n#include \"Nowhere.glsl\"\n", "T.glsl:2: cannot find the include"},
-                        Bad{"#include \"../secret\"\n", "T.glsl:1: #include must name a file"}}) {
+    for (const Bad b :
+         {Bad{"\n\n#pragma blend sometimes\n",
+              "T.glsl: line 3: Shader.blend: 'sometimes' is not one of the names of this value"},
+          Bad{"#pragma passes 0\n", "T.glsl: line 1: Shader.passes: expected 1 to 16"},
+          Bad{"#pragma queue later\n",
+              "T.glsl: line 1: Shader.queue: expected opaque, transparent, overlay or a number"},
+          Bad{"\n#include \"Nowhere.glsl\"\n",
+              "T.glsl: line 2: #include: cannot find the include \"Nowhere.glsl\""},
+          Bad{"#include \"../secret\"\n",
+              "T.glsl: line 1: #include: must name a file in the shader folder"}}) {
         Shader bad;
-        EXPECT_FALSE(bad.Parse("T", "T.glsl", b.text, {HM_SOURCE_DIR "/engine/shaders"}, error));
-        EXPECT_EQ(error.rfind(b.message, 0), 0u) << error;
+        LoadContext badCtx;
+        badCtx.file = "T.glsl";
+        EXPECT_FALSE(bad.Parse("T", "T.glsl", b.text, {HM_SOURCE_DIR "/engine/shaders"}, badCtx));
+        EXPECT_EQ(badCtx.Errors(), std::vector<std::string>{b.message});
     }
 }
 
