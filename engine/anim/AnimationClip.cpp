@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/data/JsonFile.h"
+#include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
+#include "engine/data/TypeBuilder.h"
 
 namespace hm {
 namespace {
@@ -48,23 +50,107 @@ bool ReadKeyValue(const Json& v, int width, Vec4& out, LoadContext& ctx) {
     return true;
 }
 
-bool ReadProperty(const Json& t, AnimationTrack& track, LoadContext& ctx) {
-    if (!t.contains("property") || !t["property"].is_string()) {
-        LoadPlace place(ctx.field, ctx.field + ".property");
-        ctx.Error("a track needs a \"property\"");
-        return false;
+enum class Interpolation { Linear, Step };
+
+}  // namespace
+
+template <>
+struct EnumNames<Interpolation> {
+    static constexpr const char* kNames[] = {"linear", "step"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 2;
+};
+
+namespace {
+
+// The clip as written, read by the field codec; FromJson then finds what the names name.
+struct KeyRecord {
+    float time = 0;
+    Json value;
+
+    static void Reflect(TypeBuilder<KeyRecord>& type) {
+        type.Describe("A value of a track at a time.").FileRecord("Animation clips");
+        type.Field("time", &KeyRecord::time, "Clip seconds, 0 or more, in order").Required();
+        type.Field("value", &KeyRecord::value,
+                   "A number (true/false for steps) or an array as wide as the property")
+            .Required();
     }
-    LoadPlace place(ctx.field, ctx.field + ".property");
-    track.propertyName = t["property"].get<std::string>();
+};
+HM_REGISTER_TYPE_AS(KeyRecord, "AnimationKey")
+
+struct TrackRecord {
+    std::string path;
+    std::string property;
+    std::string component;
+    Interpolation interpolation = Interpolation::Linear;
+    std::vector<KeyRecord> keys;
+
+    static void Reflect(TypeBuilder<TrackRecord>& type) {
+        type.Describe("Keyframes of one property of the animated object or a child.")
+            .FileRecord("Animation clips");
+        type.Field("path", &TrackRecord::path, "The child animated, by path; left out, the object");
+        type.Field("property", &TrackRecord::property,
+                   "position, rotation, scale (.x/.y/.z for one), active; with a component, "
+                   "its field, enabled, or material.<colour name>")
+            .Required();
+        type.Field("component", &TrackRecord::component, "The component whose field it animates");
+        type.Field("interpolation", &TrackRecord::interpolation, "linear (default) or step");
+        type.Field("keys", &TrackRecord::keys, "At least one").Required();
+    }
+};
+HM_REGISTER_TYPE_AS(TrackRecord, "AnimationTrack")
+
+struct EventRecord {
+    float time = 0;
+    std::string component;
+    std::string call;
+    Json arg;
+
+    static void Reflect(TypeBuilder<EventRecord>& type) {
+        type.Describe("A call to an operation at a time of the clip.")
+            .FileRecord("Animation clips");
+        type.Field("time", &EventRecord::time, "Clip seconds, 0 or more").Required();
+        type.Field("component", &EventRecord::component,
+                   "The component called; left out, the scene object");
+        type.Field("call", &EventRecord::call, "The operation (docs/components.md)").Required();
+        type.Field("arg", &EventRecord::arg, "Its argument, when it takes one");
+    }
+};
+HM_REGISTER_TYPE_AS(EventRecord, "AnimationEvent")
+
+struct ClipRecord {
+    std::string name;
+    float length = 0;
+    WrapMode wrapMode = WrapMode::Once;
+    std::vector<TrackRecord> tracks;
+    std::vector<EventRecord> events;
+
+    static void Reflect(TypeBuilder<ClipRecord>& type) {
+        type.Describe(
+                "Keyframed tracks and events (data/anim/<name>.anim.json, or written "
+                "inline where a clip is expected).")
+            .FileRecord("Animation clips", true);
+        type.Field("name", &ClipRecord::name, "Needed inline; a file's clip is named after it");
+        type.Field("length", &ClipRecord::length,
+                   "Seconds; left out, the time of the last key or event");
+        type.Field("wrapMode", &ClipRecord::wrapMode, "once (default), loop or clampForever");
+        type.Field("tracks", &ClipRecord::tracks, "The animated properties");
+        type.Field("events", &ClipRecord::events, "Calls at times of the clip");
+    }
+};
+HM_REGISTER_TYPE_AS(ClipRecord, "AnimationClip")
+
+std::string Item(const std::string& list, size_t i) {
+    return list + "[" + std::to_string(i) + "]";
+}
+
+bool ReadProperty(const TrackRecord& t, AnimationTrack& track, LoadContext& ctx) {
+    track.propertyName = t.property;
     const size_t dot = track.propertyName.find('.');
     const std::string base = track.propertyName.substr(0, dot);
     std::string suffix = dot == std::string::npos ? "" : track.propertyName.substr(dot + 1);
-    if (t.contains("component")) {
-        if (!t["component"].is_string()) {
-            ctx.Error("\"component\" must be a type name");
-            return false;
-        }
-        const std::string typeName = t["component"].get<std::string>();
+    if (!t.component.empty()) {
+        const std::string& typeName = t.component;
         track.componentType = TypeRegistry::Get().Find(typeName);
         if (!track.componentType || !track.componentType->isComponent) {
             ctx.Error("unknown component type '" + typeName + "'");
@@ -129,104 +215,78 @@ bool ReadProperty(const Json& t, AnimationTrack& track, LoadContext& ctx) {
     return true;
 }
 
-bool ReadTrack(const Json& t, AnimationTrack& track, LoadContext& ctx) {
-    if (!t.is_object()) {
-        ctx.Error("expected a track object, found " + JsonKindName(t));
-        return false;
-    }
+// The track's checks after the codec read it; `root` and `at` name the track's place.
+bool ReadTrack(const TrackRecord& t, const Json& written, AnimationTrack& track, LoadContext& ctx,
+               const std::string& root, const std::string& at) {
     const size_t before = ctx.Errors().size();
-    for (const auto& [key, value] : t.items()) {
-        if (key != "path" && key != "property" && key != "component" && key != "keys" &&
-            key != "interpolation") {
-            LoadPlace place(ctx.field, ctx.field + "." + key);
-            ctx.Error("unknown key of a track");
+    track.path = t.path;
+    track.step = t.interpolation == Interpolation::Step;
+    // A property left out was reported by the codec.
+    bool propertyOk = written.is_object() && written.contains("property");
+    if (propertyOk) {
+        RecordFieldPlace place(ctx, root, at, "AnimationTrack", "property");
+        propertyOk = ReadProperty(t, track, ctx);
+    }
+    if (t.keys.empty()) {
+        if (written.is_object() && written.contains("keys")) {  // else the codec said so
+            RecordFieldPlace place(ctx, root, at, "AnimationTrack", "keys");
+            ctx.Error("a track needs at least one key {\"time\": seconds, \"value\": ...}");
         }
-    }
-    if (t.contains("path")) {
-        LoadPlace place(ctx.field, ctx.field + ".path");
-        FieldCodec<std::string>::Read(t["path"], track.path, ctx);
-    }
-    const bool propertyOk = ReadProperty(t, track, ctx);
-    if (t.contains("interpolation")) {
-        LoadPlace place(ctx.field, ctx.field + ".interpolation");
-        const Json& mode = t["interpolation"];
-        if (mode == "step") {
-            track.step = true;
-        } else if (mode != "linear") {
-            ctx.Error("expected \"linear\" or \"step\"");
-        }
-    }
-    LoadPlace keysPlace(ctx.field, ctx.field + ".keys");
-    if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) {
-        ctx.Error("a track needs at least one key {\"time\": seconds, \"value\": ...}");
         return false;
     }
     if (!propertyOk) return false;
     const int width = track.element >= 0 ? 1 : track.width;
-    const Json& keys = t["keys"];
-    for (size_t i = 0; i < keys.size(); ++i) {
-        LoadPlace place(ctx.field, ctx.field + "[" + std::to_string(i) + "]");
-        const Json& k = keys[i];
-        if (!k.is_object() || !k.contains("time") || !k["time"].is_number() ||
-            !k.contains("value")) {
-            ctx.Error("expected {\"time\": seconds, \"value\": ...}");
-            continue;
-        }
+    for (size_t i = 0; i < t.keys.size(); ++i) {
+        const std::string keyAt = Item(at + ".keys", i);
         AnimationKey key;
-        key.time = k["time"].get<float>();
+        key.time = t.keys[i].time;
         if (key.time < 0 || (!track.keys.empty() && key.time < track.keys.back().time)) {
+            RecordFieldPlace place(ctx, root, keyAt, "AnimationKey", "time");
             ctx.Error("key times must be 0 or more and in order");
             continue;
         }
-        LoadPlace valuePlace(ctx.field, ctx.field + ".value");
-        if (ReadKeyValue(k["value"], width, key.value, ctx)) track.keys.push_back(key);
+        RecordFieldPlace place(ctx, root, keyAt, "AnimationKey", "value");
+        if (ReadKeyValue(t.keys[i].value, width, key.value, ctx)) track.keys.push_back(key);
     }
     return ctx.Errors().size() == before;
 }
 
-bool ReadEvent(const Json& e, AnimationEvent& event, LoadContext& ctx) {
-    if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("call") ||
-        !e["call"].is_string()) {
-        ctx.Error("expected {\"time\": seconds, \"component\": type, \"call\": operation}");
-        return false;
-    }
-    for (const auto& [key, value] : e.items()) {
-        if (key != "time" && key != "component" && key != "call" && key != "arg") {
-            LoadPlace place(ctx.field, ctx.field + "." + key);
-            ctx.Error("unknown key of an event");
-            return false;
-        }
-    }
-    event.time = e["time"].get<float>();
+bool ReadEvent(const EventRecord& e, const Json& written, AnimationEvent& event, LoadContext& ctx,
+               const std::string& root, const std::string& at) {
+    event.time = e.time;
     if (event.time < 0) {
+        RecordFieldPlace place(ctx, root, at, "AnimationEvent", "time");
         ctx.Error("an event's time must be 0 or more");
         return false;
     }
-    event.operation = e["call"].get<std::string>();
-    if (e.contains("component")) {
-        if (!e["component"].is_string()) {
-            ctx.Error("\"component\" must be a type name");
-            return false;
+    if (e.call.empty()) {
+        if (written.is_object() && written.contains("call")) {  // else the codec said so
+            RecordFieldPlace place(ctx, root, at, "AnimationEvent", "call");
+            ctx.Error("expected the name of an operation");
         }
-        event.component = e["component"].get<std::string>();
+        return false;
     }
+    event.operation = e.call;
+    event.component = e.component;
     const std::string typeName = event.component.empty() ? "SceneObject" : event.component;
     event.type = TypeRegistry::Get().Find(typeName);
     if (!event.type) {
+        RecordFieldPlace place(ctx, root, at, "AnimationEvent", "component");
         ctx.Error("unknown component type '" + typeName + "'");
         return false;
     }
     event.op = event.type->FindOperation(event.operation);
     if (!event.op) {
+        RecordFieldPlace place(ctx, root, at, "AnimationEvent", "call");
         ctx.Error("'" + typeName + "' has no operation '" + event.operation + "'");
         return false;
     }
-    if (e.contains("arg")) event.arg = e["arg"];
+    event.arg = e.arg;
     // An object named by the argument is looked for where the clip plays, unless the clip
     // is read as part of a scene, which can resolve it now.
     const bool namesObject = event.arg.is_object() && event.arg.contains("object");
     if (namesObject && !ctx.resolveObject) return true;
-    LoadPlace place(ctx.field, ctx.field + ".arg");
+    RecordFieldPlace place(ctx, root, at, "AnimationEvent", "arg");
     event.call = event.op->bind(event.arg.is_null() ? nullptr : &event.arg, ctx);
     return static_cast<bool>(event.call);
 }
@@ -256,71 +316,45 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& data, const s
         return nullptr;
     }
     const size_t before = ctx.Errors().size();
+    const std::string root = RecordFieldPlace::Root(ctx);
+    ClipRecord record;
+    const bool partialWere = ctx.keepPartialValues;
+    ctx.keepPartialValues = true;  // every mistake of the clip in one run
+    ReadFileRecord(data, record, ctx);
+    ctx.keepPartialValues = partialWere;
     auto clip = std::make_shared<AnimationClip>();
     clip->source_ = ctx.file;
-    const std::string here = ctx.field;
-    auto at = [&](const std::string& key) { return here.empty() ? key : here + "." + key; };
-    for (const auto& [key, value] : data.items()) {
-        if (key != "name" && key != "length" && key != "wrapMode" && key != "tracks" &&
-            key != "events") {
-            LoadPlace place(ctx.field, at(key));
-            ctx.Error("unknown key of a clip");
-        }
-    }
-    clip->name_ = name;
-    if (data.contains("name")) {
-        LoadPlace place(ctx.field, at("name"));
-        FieldCodec<std::string>::Read(data["name"], clip->name_, ctx);
-    }
+    clip->name_ = data.contains("name") ? record.name : name;
     if (clip->name_.empty()) {
-        LoadPlace place(ctx.field, at("name"));
+        RecordFieldPlace place(ctx, root, "", "AnimationClip", "name");
         ctx.Error("a clip written inline needs a \"name\"");
     }
-    if (data.contains("wrapMode")) {
-        LoadPlace place(ctx.field, at("wrapMode"));
-        FieldCodec<WrapMode>::Read(data["wrapMode"], clip->wrap_, ctx);
-    }
+    clip->wrap_ = record.wrapMode;
     float end = 0;
-    if (data.contains("tracks")) {
-        const Json& tracks = data["tracks"];
-        if (!tracks.is_array()) {
-            LoadPlace place(ctx.field, at("tracks"));
-            ctx.Error("expected an array of tracks");
-        }
-        for (size_t i = 0; tracks.is_array() && i < tracks.size(); ++i) {
-            LoadPlace place(ctx.field, at("tracks[" + std::to_string(i) + "]"));
-            AnimationTrack track;
-            if (ReadTrack(tracks[i], track, ctx)) {
-                end = std::max(end, track.keys.back().time);
-                clip->tracks_.push_back(std::move(track));
-            }
+    for (size_t i = 0; i < record.tracks.size(); ++i) {
+        AnimationTrack track;
+        if (ReadTrack(record.tracks[i], data["tracks"][i], track, ctx, root, Item("tracks", i))) {
+            end = std::max(end, track.keys.back().time);
+            clip->tracks_.push_back(std::move(track));
         }
     }
-    if (data.contains("events")) {
-        const Json& events = data["events"];
-        if (!events.is_array()) {
-            LoadPlace place(ctx.field, at("events"));
-            ctx.Error("expected an array of events");
+    for (size_t i = 0; i < record.events.size(); ++i) {
+        AnimationEvent event;
+        if (ReadEvent(record.events[i], data["events"][i], event, ctx, root, Item("events", i))) {
+            end = std::max(end, event.time);
+            clip->events_.push_back(std::move(event));
         }
-        for (size_t i = 0; events.is_array() && i < events.size(); ++i) {
-            LoadPlace place(ctx.field, at("events[" + std::to_string(i) + "]"));
-            AnimationEvent event;
-            if (ReadEvent(events[i], event, ctx)) {
-                end = std::max(end, event.time);
-                clip->events_.push_back(std::move(event));
-            }
-        }
-        std::stable_sort(
-            clip->events_.begin(), clip->events_.end(),
-            [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
+    std::stable_sort(
+        clip->events_.begin(), clip->events_.end(),
+        [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     clip->length_ = end;
     if (data.contains("length")) {
-        LoadPlace place(ctx.field, at("length"));
-        if (!data["length"].is_number() || data["length"].get<float>() < 0) {
+        if (record.length < 0) {
+            RecordFieldPlace place(ctx, root, "", "AnimationClip", "length");
             ctx.Error("expected the clip's length in seconds");
         } else {
-            clip->length_ = data["length"].get<float>();
+            clip->length_ = record.length;
         }
     }
     if (ctx.Errors().size() != before) return nullptr;

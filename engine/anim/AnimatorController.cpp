@@ -36,8 +36,8 @@ struct ParameterRecord {
     static void Reflect(TypeBuilder<ParameterRecord>& type) {
         type.Describe("A value that code sets and conditions test.")
             .FileRecord("Animator controllers");
-        type.Required("name", &ParameterRecord::name, "The parameter's name (\"Run\")");
-        type.Required("type", &ParameterRecord::type, "bool, int, float or trigger");
+        type.Field("name", &ParameterRecord::name, "The parameter's name (\"Run\")").Required();
+        type.Field("type", &ParameterRecord::type, "bool, int, float or trigger").Required();
         type.Field("default", &ParameterRecord::defaultValue,
                    "Its first value: true/false for bools and triggers, a number otherwise");
     }
@@ -53,7 +53,7 @@ struct StateRecord {
     static void Reflect(TypeBuilder<StateRecord>& type) {
         type.Describe("A state of the machine: a clip it plays, or none to wait.")
             .FileRecord("Animator controllers");
-        type.Required("name", &StateRecord::name, "The state's name (\"Idle\")");
+        type.Field("name", &StateRecord::name, "The state's name (\"Idle\")").Required();
         type.Field("clip", &StateRecord::clip, "The clip it plays, by asset or written inline");
         type.Field("speed", &StateRecord::speed, "Multiplies the clip's time");
         type.Field("wrapMode", &StateRecord::wrapMode,
@@ -70,7 +70,7 @@ struct ConditionRecord {
     static void Reflect(TypeBuilder<ConditionRecord>& type) {
         type.Describe("A test of a parameter; a transition fires when all of its hold.")
             .FileRecord("Animator controllers");
-        type.Required("param", &ConditionRecord::param, "The parameter tested");
+        type.Field("param", &ConditionRecord::param, "The parameter tested").Required();
         type.Field("mode", &ConditionRecord::mode,
                    "if / ifNot (bools; if for triggers, the default), greater / less (ints, "
                    "floats), equals / notEquals (ints)");
@@ -90,8 +90,9 @@ struct TransitionRecord {
     static void Reflect(TypeBuilder<TransitionRecord>& type) {
         type.Describe("A way from one state to another: conditions, an exit time, or both.")
             .FileRecord("Animator controllers");
-        type.Required("from", &TransitionRecord::from, "A state, or \"any\" for every state");
-        type.Required("to", &TransitionRecord::to, "The state it goes to");
+        type.Field("from", &TransitionRecord::from, "A state, or \"any\" for every state")
+            .Required();
+        type.Field("to", &TransitionRecord::to, "The state it goes to").Required();
         type.Field("conditions", &TransitionRecord::conditions, "All must hold");
         type.Field("hasExitTime", &TransitionRecord::hasExitTime,
                    "Wait for the source state's exit time");
@@ -113,7 +114,7 @@ struct ControllerRecord {
         type.Describe("A state machine for Animator (data/anim/<name>.controller.json).")
             .FileRecord("Animator controllers", true);
         type.Field("parameters", &ControllerRecord::parameters, "The parameters code sets");
-        type.Required("states", &ControllerRecord::states, "At least one state");
+        type.Field("states", &ControllerRecord::states, "At least one state").Required();
         type.Field("transitions", &ControllerRecord::transitions, "The ways between states");
         type.Field("defaultState", &ControllerRecord::defaultState,
                    "The state it starts in; left out, the first");
@@ -191,11 +192,12 @@ int AnimatorController::FindState(std::string_view name) const {
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc,
                                                                  LoadContext& ctx) {
     const size_t before = ctx.Errors().size();
-    const bool recordsWere = ctx.recordsArePlaces;
-    ctx.recordsArePlaces = true;
+    const bool recordsWere = ctx.recordsArePlaces, partialWere = ctx.keepPartialValues;
+    ctx.recordsArePlaces = ctx.keepPartialValues = true;
     ControllerRecord data;
     ReadFileRecord(doc, data, ctx);
     ctx.recordsArePlaces = recordsWere;
+    ctx.keepPartialValues = partialWere;
     if (!doc.is_object()) return nullptr;
     auto c = std::make_shared<AnimatorController>();
 

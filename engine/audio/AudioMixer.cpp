@@ -81,11 +81,12 @@ bool AudioMixer::Parse(const Json& doc, LoadContext& ctx) {
     groups_.clear();
     parameters_.clear();
     const size_t before = ctx.Errors().size();
-    const bool recordsWere = ctx.recordsArePlaces;
-    ctx.recordsArePlaces = true;
+    const bool recordsWere = ctx.recordsArePlaces, partialWere = ctx.keepPartialValues;
+    ctx.recordsArePlaces = ctx.keepPartialValues = true;
     MixerFile data;
     const bool read = ReadFileRecord(doc, data, ctx);
     ctx.recordsArePlaces = recordsWere;
+    ctx.keepPartialValues = partialWere;
     if (!read && !doc.is_object()) return false;
     if (data.groups.empty()) {
         RecordPlace place(ctx, "", "AudioMixer", "groups");

@@ -197,9 +197,8 @@ struct FieldCodec<std::vector<T>> {
             LoadPlace place(ctx.field, ctx.field + "[" + std::to_string(i) + "]");
             ok = FieldCodec<T>::Read(v[i], items[i], ctx) && ok;
         }
-        // An asset file's reader goes on to check what it could read, so that one run
-        // reports every mistake of the file; elsewhere a field that fails is left alone.
-        if (ok || ctx.recordsArePlaces) out = std::move(items);
+        // See LoadContext::keepPartialValues; elsewhere a field that fails is left alone.
+        if (ok || ctx.keepPartialValues) out = std::move(items);
         return ok;
     }
     static Json Write(const std::vector<T>& v) {
@@ -224,7 +223,7 @@ struct FieldCodec<std::map<std::string, T>> {
             LoadPlace place(ctx.field, ctx.field + "." + name);
             ok = FieldCodec<T>::Read(item, items[name], ctx) && ok;
         }
-        if (ok || ctx.recordsArePlaces) out = std::move(items);
+        if (ok || ctx.keepPartialValues) out = std::move(items);
         return ok;
     }
     static Json Write(const std::map<std::string, T>& v) {

@@ -10,6 +10,7 @@ LoadContext LoadContext::ForAssetFile(const std::filesystem::path& file, Resourc
     ctx.project = resources.Project();
     ctx.file = std::filesystem::relative(file, resources.DataDir()).generic_string();
     ctx.recordsArePlaces = true;
+    ctx.keepPartialValues = true;
     return ctx;
 }
 
@@ -25,6 +26,28 @@ std::string LoadContext::Place() const {
 
 void LoadContext::Error(std::string_view message) {
     status_.Add(Place() + ": " + std::string(message));
+}
+
+namespace {
+std::string JoinPath(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return a + "." + b;
+}
+}  // namespace
+
+RecordFieldPlace::RecordFieldPlace(LoadContext& ctx, const std::string& root,
+                                   const std::string& record, std::string type,
+                                   const std::string& field) {
+    if (ctx.recordsArePlaces) {
+        record_.emplace(ctx, JoinPath(root, record), std::move(type), field);
+    } else {
+        field_.emplace(ctx.field, JoinPath(root, JoinPath(record, field)));
+    }
+}
+
+std::string RecordFieldPlace::Root(const LoadContext& ctx) {
+    return ctx.recordsArePlaces ? JoinPath(ctx.objectPath, ctx.field) : ctx.field;
 }
 
 }  // namespace hm

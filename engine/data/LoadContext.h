@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // Asset files: each record read by the codec is a place of its own ("states[1]"), its
     // fields named after its type. Scenes keep records inside the component's field path.
     bool recordsArePlaces = false;
+    // A whole file's reader keeps what the codec could read of a failing field, to check
+    // the rest and report every mistake in one run (the file is refused all the same).
+    bool keepPartialValues = false;
     // Resolves "A/B/C" within the document (scene roots or the template's root).
     std::function<SceneObject*(std::string_view)> resolveObject;
 
@@ -80,6 +84,21 @@ private:
     LoadPlace place_;
     LoadPlace type_;
     LoadPlace field_;
+};
+
+// The place of a record's field, for the checks a reader makes after the codec read the
+// record: `record` is its path from `root`, where the reader started (Root(ctx) then). In
+// an asset file the record is the place ("tracks[0]: AnimationTrack.keys"); in a scene the
+// path continues the component's field ("Animation.clips[1].tracks[0].keys").
+class RecordFieldPlace {
+public:
+    RecordFieldPlace(LoadContext& ctx, const std::string& root, const std::string& record,
+                     std::string type, const std::string& field);
+    static std::string Root(const LoadContext& ctx);
+
+private:
+    std::optional<RecordPlace> record_;
+    std::optional<LoadPlace> field_;
 };
 
 }  // namespace hm

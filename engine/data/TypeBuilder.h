@@ -119,7 +119,7 @@ private:
             C& obj = *static_cast<T*>(self);
             M value = obj.*member;
             // An asset file's reader keeps what it could read, to check the rest.
-            if (FieldCodec<M>::Read(v, value, ctx) || ctx.recordsArePlaces)
+            if (FieldCodec<M>::Read(v, value, ctx) || ctx.keepPartialValues)
                 obj.*member = std::move(value);
         };
         f.write = [member](const void* self) {

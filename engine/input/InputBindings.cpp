@@ -74,11 +74,12 @@ bool Input::LoadBindings(const std::filesystem::path& file, LoadContext& ctx) {
     const size_t before = ctx.Errors().size();
     Json json;
     if (!ReadJsonFile(file, json, ctx)) return false;
-    const bool recordsWere = ctx.recordsArePlaces;
-    ctx.recordsArePlaces = true;
+    const bool recordsWere = ctx.recordsArePlaces, partialWere = ctx.keepPartialValues;
+    ctx.recordsArePlaces = ctx.keepPartialValues = true;
     BindingsRecord data;
     ReadFileRecord(json, data, ctx);
     ctx.recordsArePlaces = recordsWere;
+    ctx.keepPartialValues = partialWere;
 
     std::map<std::string, std::vector<AxisSource>> axes;
     std::map<std::string, Button> buttons;

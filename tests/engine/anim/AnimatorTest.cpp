@@ -199,7 +199,7 @@ TEST(AnimatorControllerLoad, MistakesAreReportedWithTheirPlace) {
          "mob.controller.json: parameters[0]: AnimatorParameter.default: does not fit the "
          "parameter's type"},
         {R"({"states": [{"name": "A", "clip": {"tracks": []}}]})",
-         "mob.controller.json: states[0]: AnimatorState.clip.name: a clip written inline needs a "
+         "mob.controller.json: states[0].clip: AnimationClip.name: a clip written inline needs a "
          "\"name\""},
     };
     for (const Case& c : cases) {
@@ -281,7 +281,7 @@ TEST_F(AnimScene, BadClipReferencesAreLoadErrorsNamingTheFiles) {
         {R"({"type": "Animation", "clips": [{"asset": "anim/missing"}]})",
          "level.json: Gate: Animation.clips[0]: no asset 'anim/missing'"},
         {R"({"type": "Animation", "clips": [{"asset": "anim/bad"}]})",
-         "bad.anim.json: tracks[0].property: unknown property 'hight'"},
+         "anim/bad.anim.json: tracks[0]: AnimationTrack.property: unknown property 'hight'"},
         {R"({"type": "Animation", "clips": [{"asset": "anim/gate"}, {"asset": "anim/gate"}]})",
          "Animation.clips[1]: a second clip named 'gate'"},
         {R"({"type": "Animator", "controller": {"asset": "anim/lost"}})",
