@@ -54,15 +54,15 @@ TEST_F(ResourcesIdentity, EverySpellingOfAFileIsTheOneAsset) {
             // The first load decides nothing: the spelling met first may be any.
             std::vector<const char*> order = c.spellings;
             if (!canonicalFirst) std::reverse(order.begin(), order.end());
-            std::string error;
+            Status error;
             auto first = resources.Load<SceneTemplate>(order.front(), &error);
-            ASSERT_TRUE(first) << order.front() << ": " << error;
+            ASSERT_TRUE(first) << order.front() << ": " << error.Text();
             EXPECT_EQ(first->AssetPath(), c.canonical) << order.front();
             EXPECT_EQ(first->root["name"],
                       c.canonical == std::string("ItemData/k1") ? "K1" : "Door");
             for (const char* spelling : order) {
                 EXPECT_EQ(resources.Load<SceneTemplate>(spelling, &error), first)
-                    << spelling << " is another record of " << c.canonical << " " << error;
+                    << spelling << " is another record of " << c.canonical << " " << error.Text();
             }
         }
     }
