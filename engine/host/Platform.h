@@ -36,8 +36,12 @@ public:
         (void)paused;
         return false;
     }
+    // The game asks to end the program (a menu's Quit); the frame loop stops after the frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
 private:
+    bool quitRequested_ = false;
     int targetFrameRate_ = -1;
     bool vsync_ = true;
     bool screenSaverAllowed_ = true;

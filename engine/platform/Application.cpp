@@ -134,6 +134,7 @@ void Application::Frame() {
     if (hasScript_) script_.PlayUntil(now + dt, input_);
     input_.EndEvents(dt);
     world_->Frame(dt);
+    if (platform_->QuitRequested()) quit_ = true;
 }
 
 void Application::RunFor(double seconds) {

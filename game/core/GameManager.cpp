@@ -144,6 +144,7 @@ void GameManager::Reflect(hm::TypeBuilder<GameManager>& type) {
                        " after it was shown");
     type.Operation("EventDisableAllTasks", &GameManager::EventDisableAllTasks);
     type.Operation("EventGameEnd", &GameManager::EventGameEnd);
+    type.Operation("EventQuit", &GameManager::EventQuit, "Ends the program");
     type.Operation("MenuPause", &GameManager::MenuPause);
     type.Operation("MenuUnPause", &GameManager::MenuUnPause);
     type.Operation("UpdateScore", &GameManager::UpdateScore);
@@ -362,10 +363,21 @@ void GameManager::Pause() {
 }
 
 void GameManager::UnPause() {
-    if (!Instance.Get()) return;
+    GameManager* gm = Instance.Get();
+    if (!gm) return;
+    // The pause belongs to whichever of the dialog and the menu is up: closing one leaves
+    // the game paused under the other.
+    if (gm->HoldsPause()) return;
     SetPaused(false);
     // A touch that began before the pause must not complete a click in the world.
     if (PlayerController::Instance) PlayerController::ResetClickTime();
+}
+
+bool GameManager::HoldsPause() const {
+    const hm::Text* dialog = m_DialogText.Get();
+    const hm::RectTransform* menu = UIMenuPanel.Get();
+    return (dialog && dialog->Owner().ActiveInHierarchy()) ||
+           (menu && menu->Owner().ActiveInHierarchy());
 }
 
 // Stops the clock and every sound but the music and the positional source, or starts them
@@ -453,6 +465,7 @@ void GameManager::GameEnd() {
     SetObjectActive(gm->m_UIHealthBar, false);
     SetObjectActive(gm->m_UIInventory, false);
     SetButtonImageEnabled(gm->m_UIMap, false);
+    hm::Log::Info("GameManager.GameEnd();");
 }
 
 void GameManager::EventShowHintText(const std::string& name) {
@@ -491,6 +504,11 @@ void GameManager::EventDisableAllTasks() {
 
 void GameManager::EventGameEnd() {
     GameEnd();
+}
+
+void GameManager::EventQuit() {
+    hm::Log::Info("GameManager.EventQuit();");
+    if (auto* platform = GetWorld().TryService<hm::Platform>()) platform->RequestQuit();
 }
 
 void GameManager::MenuPause() {

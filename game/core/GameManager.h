@@ -135,6 +135,8 @@ public:
     void EventHideDialogText();
     void EventDisableAllTasks();
     void EventGameEnd();
+    // Ends the program (the desktop menu's Quit).
+    void EventQuit();
     void MenuPause();
     void MenuUnPause();
     void UpdateScore();
@@ -153,6 +155,8 @@ private:
     static void SetPaused(bool paused);
     // Keeps an unreadable settings text, the newest first (see kBadSettingsKept).
     static void KeepBadSettingsText(hm::Prefs& prefs, const std::string& text);
+    // The dialog line or the menu panel is up: either keeps the game paused.
+    bool HoldsPause() const;
     std::string Localize(const std::string& name, bool local);
     void SetHint(const std::string& text, float duration);
     hm::Routine CFadeHint(float duration);

@@ -17,6 +17,9 @@ void GlobalManager::Reflect(hm::TypeBuilder<GlobalManager>& type) {
     type.Property(
         "TimeStartScene", [](const GlobalManager&) { return TimeStartScene; },
         "Seconds of scaled time since the scene began");
+    type.OperationFn<bool>(
+        "SetStartMenu", [](GlobalManager&, bool value) { SetStartMenu(value); },
+        "Whether the next start of the game scene opens the start menu (the end of the level)");
 }
 
 bool GlobalManager::StartMenu() {

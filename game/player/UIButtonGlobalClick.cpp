@@ -1,5 +1,6 @@
 #include "game/player/UIButtonGlobalClick.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/core/GlobalManager.h"
@@ -20,6 +21,7 @@ void UIButtonGlobalClick::LateUpdate() {
     if (frameCounter != 3 || !GlobalManager::StartMenu()) return;
     if (hm::Button* button = GetComponent<hm::Button>()) button->Click();
     GlobalManager::SetStartMenu(false);
+    hm::Log::Info("UIButtonGlobalClick: the start menu opens");
 }
 
 }  // namespace game

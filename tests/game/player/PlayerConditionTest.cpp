@@ -172,7 +172,7 @@ TEST(PlayerCondition, ATeleportSettlesForTwoStepsAndIgnoresASecondOne) {
     EXPECT_NEAR(Flat(p.Position(), a), 0, 0.01f);
     EXPECT_NEAR(p.Player().GetTransform().EulerAngles().y, 90, 0.01f);
     EXPECT_NEAR(p.Player().Axis.y, 20, 0.01f);
-    EXPECT_TRUE(p.app.Find("Player/HUD/WakeUp")->ActiveSelf());
+    EXPECT_TRUE(p.app.Find("Player/Overlay/WakeUp")->ActiveSelf());
     PlayerController::Teleport(b, hm::kQuatIdentity);
     EXPECT_EQ(p.app.Log().Count("PlayerController.Teleport()"), 2);
     EXPECT_NEAR(Flat(p.Position(), b), 0, 0.01f);

@@ -36,6 +36,8 @@ void TestApp::Init(const Json* scene, const std::string& scenePath, TestAppOptio
     config.userDir = userDir_;
     config.frameTime = options.frameTime;
     config.seed = options.seed;
+    config.width = options.width;
+    config.height = options.height;
     if (!options.script.empty()) {
         scriptFile_ = userDir_ / "input.txt";
         std::ofstream(scriptFile_) << options.script;

@@ -18,6 +18,7 @@ struct TestAppOptions {
     float frameTime = 1.0f / 60.0f;
     std::optional<uint64_t> seed = 1;
     bool muteStdout = true;
+    int width = 1280, height = 720;  // the screen, pixels
 };
 
 class TestApp {
