@@ -2,7 +2,7 @@
 # and back to the start menu, headless, with a fixed seed and a fresh player folder:
 # - the log must equal the expected file, and a second run must give the same bytes;
 # - the state dump must show the level loaded again into its start menu;
-# - with a display (or Xvfb), a third run writes screenshots at three moments.
+# - with a display (or Xvfb), a third run writes screenshots at seven moments and probes them.
 #   -DGAME=<hollowmere> -DSOURCE_DIR=<source tree> -DWORK=<scratch folder>
 #   -DWITH_DISPLAY=<hm_with_display> -DPROBE=<hm_png_probe>
 set(script ${SOURCE_DIR}/tests/fixtures/slice/playthrough.txt)
@@ -66,9 +66,9 @@ if(DEFINED ENV{DISPLAY} OR XVFB)
               end:38.2 back-to-menu:42.8)
   set(shots)
   foreach(m IN LISTS moments)
-    string(REPLACE ":" ";" parts ${m})
-    list(GET parts 0 name)
-    list(GET parts 1 time)
+    string(REPLACE ":" ";" moment ${m})
+    list(GET moment 0 name)
+    list(GET moment 1 time)
     list(APPEND shots --screenshot ${time}:${WORK}/slice-${name}.png)
   endforeach()
   # Mesa's software driver keeps allocations to the end; they are not ours.
@@ -88,8 +88,8 @@ if(DEFINED ENV{DISPLAY} OR XVFB)
   set(checks_chapel "mean 0 0 1 1 >= 12")
   set(checks_end "mean 0 0 1 1 <= 20" "bright:150 0.3 0.35 0.7 0.47 >= 0.05")
   foreach(m IN LISTS moments)
-    string(REPLACE ":" ";" parts ${m})
-    list(GET parts 0 name)
+    string(REPLACE ":" ";" moment ${m})
+    list(GET moment 0 name)
     execute_process(COMMAND ${PROBE} ${WORK}/slice-${name}.png ${checks_${name}}
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status EQUAL 0)
