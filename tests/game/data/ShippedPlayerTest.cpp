@@ -14,7 +14,8 @@ namespace {
 // press, and heals.
 TEST(ShippedPlayer, QUsesACarriedFirstAidKitInTheOpeningLevel) {
     hm::test::TestAppOptions options;
-    options.script = "1.00 key Q down\n1.10 key Q up\n";
+    // Return presses the start menu's "New game" first.
+    options.script = "0.10 key Return down\n0.15 key Return up\n1.00 key Q down\n1.10 key Q up\n";
     hm::test::TestApp app(std::string("scenes/slice.json"), options);
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
     app.RunFor(0.5);
