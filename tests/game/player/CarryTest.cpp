@@ -72,7 +72,10 @@ TEST(Carry, TheSliceCrateDroppedAgainstTheCorridorsEastWallStaysInTheCorridor) {
     hm::test::TestAppOptions options;
     // The player stands beside the crate, facing east, from 1 s; walks east from 1.5 s to
     // 3 s and drops the crate at 3.2 s.
-    options.script = "1.5 key W down\n3.0 key W up\n3.2 key G down\n3.3 key G up\n";
+    // Return first presses the start menu's "New game".
+    options.script =
+        "0.1 key Return down\n0.15 key Return up\n"
+        "1.5 key W down\n3.0 key W up\n3.2 key G down\n3.3 key G up\n";
     hm::test::TestApp app(std::string("scenes/slice.json"), options);
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
     // The waking line would pause the game at 1.2 s until it is read.
