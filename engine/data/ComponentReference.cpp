@@ -1,11 +1,16 @@
 #include "engine/data/ComponentReference.h"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "engine/data/TypeInfo.h"
 
 namespace hm {
 namespace {
+
+constexpr const char* kFormatsBegin = "<!-- generated: asset file records";
+constexpr const char* kFormatsEnd = "<!-- end of generated asset file records -->";
 
 std::string Cell(const std::string& text) {
     std::string out;
@@ -72,6 +77,46 @@ std::string WriteComponentReference(std::string_view generator) {
     out << "# Scene objects\n\n";
     if (const TypeInfo* so = TypeRegistry::Get().Find("SceneObject")) WriteType(out, *so);
     return out.str();
+}
+
+std::string WriteFormatReference() {
+    std::ostringstream out;
+    std::vector<std::string> formats;
+    auto all = TypeRegistry::Get().All();
+    for (const TypeInfo* t : all) {
+        if (!t->format.empty() &&
+            std::find(formats.begin(), formats.end(), t->format) == formats.end())
+            formats.push_back(t->format);
+    }
+    std::sort(formats.begin(), formats.end());
+    for (const std::string& format : formats) {
+        out << "### " << format << "\n\n";
+        // The file's own record first, then the records inside it by name.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const TypeInfo* t : all) {
+                if (t->format != format || t->formatRoot != (pass == 0)) continue;
+                out << "#### " << t->name << "\n\n";
+                if (!t->description.empty()) out << t->description << "\n\n";
+                out << "| field | type | meaning |\n|---|---|---|\n";
+                for (const FieldInfo& f : t->fields) {
+                    if (!f.designer) continue;
+                    out << "| `" << f.name << "` | " << Cell(f.typeName)
+                        << (f.required ? ", required" : "") << " | " << Cell(f.description)
+                        << " |\n";
+                }
+                out << "\n";
+            }
+        }
+    }
+    return out.str();
+}
+
+std::string ReplaceGeneratedSection(const std::string& doc, const std::string& generated) {
+    const size_t begin = doc.find(kFormatsBegin);
+    const size_t end = doc.find(kFormatsEnd);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return {};
+    const size_t afterBegin = doc.find('\n', begin);
+    return doc.substr(0, afterBegin + 1) + "\n" + generated + doc.substr(end);
 }
 
 }  // namespace hm

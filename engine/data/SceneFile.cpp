@@ -168,7 +168,12 @@ private:
         Scope& inner = NewScope();
         SceneObject* root;
         {
-            LoadPlace filePlace(ctx_.file, path);
+            // Named as the file it is, within the data folder ("templates/mob.json").
+            const auto located = resources_.Locate(path, {".json"});
+            LoadPlace filePlace(
+                ctx_.file,
+                located ? std::filesystem::relative(*located, resources_.DataDir()).generic_string()
+                        : path);
             LoadPlace clearField(ctx_.field, "");
             root = BuildObject(templ->root, parent, inner);
         }
