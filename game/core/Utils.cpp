@@ -19,6 +19,11 @@ float Utils::GetNormalAngle(float a, bool round) {
     return round ? hm::RoundHalfEven(a) : a;
 }
 
+bool Utils::IsHomeAngle(float eulerDegrees) {
+    const float rounded = std::fmod(hm::RoundHalfEven(eulerDegrees), 360.0f);
+    return rounded == 0.0f;  // -0 and the remainder of 360 and -360 included
+}
+
 float Utils::FastDistance(hm::Vec3 a, hm::Vec3 b) {
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;

@@ -10,6 +10,11 @@ public:
     // a rotation come out in (-180, 180]. With round, to the nearest degree, halves to even,
     // so 359.95 reads as 0.
     static float GetNormalAngle(float a, bool round);
+    // Whether an Euler angle read back from a rotation (0 to 360 degrees) stands at the placed
+    // orientation: rounded to the nearest degree, halves to even, it is 0, or 360 for a
+    // reading a fraction below a full turn. The wheel lock and the rotation puzzle test
+    // their solutions with it.
+    static bool IsHomeAngle(float eulerDegrees);
     // Squared horizontal distance (x and z only), to compare with squared ranges.
     static float FastDistance(hm::Vec3 a, hm::Vec3 b);
     // Whether an angle eased towards targetAngle has arrived, within 0.05 degrees. The

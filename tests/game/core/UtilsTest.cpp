@@ -38,6 +38,29 @@ TEST(Utils, NormalAngle) {
     EXPECT_EQ(Utils::GetNormalAngle(readBack, true), 0.0f);
 }
 
+// A wheel or an item back at its placed orientation reads anything from a hair below 360 to a
+// hair above 0; all of it is home, and no other whole degree is.
+TEST(Utils, IsHomeAngleAroundAFullTurn) {
+    struct Case {
+        float degrees;
+        bool home;
+    };
+    const Case cases[] = {
+        {0, true},        {0.4f, true},    {0.5f, true},   {-0.3f, true},  {359.99f, true},
+        {359.5f, true},   {360, true},     {720.2f, true}, {0.51f, false}, {1.5f, false},
+        {359.49f, false}, {359.4f, false}, {60, false},    {300, false},   {180, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utils::IsHomeAngle(c.degrees), c.home) << c.degrees;
+    // As read back from the rotations a turning wheel goes through.
+    for (float turned : {359.95f, 0.02f, 360.0f - 1e-4f}) {
+        const float y = hm::QuatToEuler(hm::AngleAxis(turned, hm::kVecUp)).y;
+        EXPECT_TRUE(Utils::IsHomeAngle(y)) << turned << " read back as " << y;
+    }
+    hm::Quat q = hm::kQuatIdentity;
+    for (int step = 0; step < 36; ++step) q = q * hm::AngleAxis(10, hm::kVecUp);
+    EXPECT_TRUE(Utils::IsHomeAngle(hm::QuatToEuler(q).y)) << hm::QuatToEuler(q).y;
+}
+
 TEST(Utils, FastDistanceIgnoresHeight) {
     EXPECT_FLOAT_EQ(Utils::FastDistance({0, 0, 0}, {3, 50, 0}), 9);
     EXPECT_FLOAT_EQ(Utils::FastDistance({1, 2, 3}, {4, -7, 7}), 25);
