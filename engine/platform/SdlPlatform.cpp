@@ -54,8 +54,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    p->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, config.width), std::max(1, config.height), flags);
+    p->window_ =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, config.width), std::max(1, config.height), flags);
     if (!p->window_) {
         error = std::string("SDL window: ") + SDL_GetError();
         return nullptr;

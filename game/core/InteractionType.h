@@ -20,7 +20,8 @@ enum class InteractionType {
 namespace hm {
 template <>
 struct EnumNames<game::InteractionType> {
-    static constexpr const char* kNames[] = {"Crossair", "Help", "Eye", "Use", "Use2", "Move", "Drop", "HideAll"};
+    static constexpr const char* kNames[] = {"Crossair", "Help", "Eye",  "Use",
+                                             "Use2",     "Move", "Drop", "HideAll"};
     static constexpr const char* const* names = kNames;
     static constexpr int count = 8;
 };

@@ -5,7 +5,8 @@ namespace game {
 // Layer numbers and names the game relies on; the project's layer table
 // (data/project.json) must agree.
 namespace Layers {
-inline constexpr int kPlayer = 12;   // the player's body; volumes that react to the player accept only it
+inline constexpr int kPlayer =
+    12;  // the player's body; volumes that react to the player accept only it
 inline constexpr int kTerrain = 15;  // terrain ground: the player is "on terrain" standing on it
 inline constexpr int kEnemy = 17;    // enemy bodies; traps accept only these
 // Culling classes of the player camera.

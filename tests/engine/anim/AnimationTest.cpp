@@ -157,7 +157,8 @@ TEST_F(DoorWorld, EventsFireOncePerPassAlsoWhenAFrameJumpsOverThem) {
 TEST_F(DoorWorld, AnEventThatStopsTheClipEndsItsFrame) {
     auto* receiver = door->AddComponent<TestReceiver>();
     anim->AddClip(Clip(R"({"name": "Trap", "length": 1, "tracks": [
-        {"path": "Handle", "property": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}],
+        {"path": "Handle", "property": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 1,
+            "value": 1}]}],
         "events": [{"time": 0.3, "component": "TestReceiver", "call": "StopAnimation"},
                    {"time": 0.4, "component": "TestReceiver", "call": "OnFootStep"}]})"));
     anim->Play("Trap");
@@ -188,7 +189,8 @@ TEST_F(DoorWorld, ActiveTracksStepAndMayReachInactiveChildren) {
     lamp->SetActive(false);
     anim->AddClip(
         Clip(R"({"name": "Flicker", "tracks": [{"path": "Handle/Lamp", "property": "active",
-        "keys": [{"time": 0.15, "value": true}, {"time": 0.55, "value": false}, {"time": 0.95, "value": true}]}]})"));
+        "keys": [{"time": 0.15, "value": true}, {"time": 0.55, "value": false}, {"time": 0.95,
+            "value": true}]}]})"));
     anim->Play("Flicker");
     for (int frame = 0; frame <= 11; ++frame) {
         world.Frame(0.1f);
@@ -257,8 +259,10 @@ TEST_F(DoorWorld, MaterialColourTracksChangeOnlyThatRenderersOwnMaterial) {
 TEST_F(DoorWorld, AMissingTargetIsReportedOnceAndTheRestStillPlays) {
     anim->AddClip(Clip(R"({"name": "Open", "tracks": [
         {"path": "Knob", "property": "position", "keys": [{"time": 0, "value": [1, 1, 1]}]},
-        {"path": "Handle", "component": "TestTint", "property": "intensity", "keys": [{"time": 0, "value": 1}]},
-        {"path": "Handle", "property": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]})"));
+        {"path": "Handle", "component": "TestTint", "property": "intensity", "keys": [{"time": 0,
+            "value": 1}]},
+        {"path": "Handle", "property": "position.y", "keys": [{"time": 0, "value": 0}, {"time": 1,
+            "value": 1}]}]})"));
     LogCapture log;
     anim->Play("Open");
     Frames(6, 0.1f);
@@ -284,27 +288,36 @@ TEST(AnimationClipLoad, EveryMistakeIsReportedWithItsPlace) {
         {R"({"name": "a", "speed": 2})", "test.anim.json: speed: unknown field of AnimationClip"},
         {R"({"name": "a", "tracks": [{"property": "colour", "keys": [{"time": 0, "value": 1}]}]})",
          "test.anim.json: tracks[0].property: unknown property 'colour'"},
-        {R"({"name": "a", "tracks": [{"property": "position.q", "keys": [{"time": 0, "value": 1}]}]})",
+        {R"({"name": "a", "tracks": [{"property": "position.q", "keys": [{"time": 0,
+            "value": 1}]}]})",
          "tracks[0].property: 'position.q' names no part of the property"},
-        {R"({"name": "a", "tracks": [{"component": "Nope", "property": "color", "keys": [{"time": 0, "value": 1}]}]})",
+        {R"({"name": "a", "tracks": [{"component": "Nope", "property": "color",
+            "keys": [{"time": 0, "value": 1}]}]})",
          "tracks[0].property: unknown component type 'Nope'"},
-        {R"({"name": "a", "tracks": [{"component": "TestTint", "property": "colour", "keys": [{"time": 0, "value": 1}]}]})",
+        {R"({"name": "a", "tracks": [{"component": "TestTint", "property": "colour",
+            "keys": [{"time": 0, "value": 1}]}]})",
          "tracks[0].property: TestTint has no field 'colour'"},
-        {R"({"name": "a", "tracks": [{"component": "TestTint", "property": "label", "keys": [{"time": 0, "value": 1}]}]})",
+        {R"({"name": "a", "tracks": [{"component": "TestTint", "property": "label",
+            "keys": [{"time": 0, "value": 1}]}]})",
          "tracks[0].property: field 'label' of TestTint (string) cannot be animated"},
         {R"({"name": "a", "tracks": [{"property": "position", "keys": []}]})",
          "tracks[0].keys: a track needs at least one key"},
-        {R"({"name": "a", "tracks": [{"property": "scale", "keys": [{"time": 1, "value": [1, 1, 1]}, {"time": 0.5, "value": [1, 1, 1]}]}]})",
+        {R"({"name": "a", "tracks": [{"property": "scale", "keys": [{"time": 1, "value": [1, 1,
+            1]}, {"time": 0.5, "value": [1, 1, 1]}]}]})",
          "test.anim.json: tracks[0].keys[1].time: key times must be 0 or more and in order"},
-        {R"({"name": "a", "tracks": [{"property": "scale", "keys": [{"time": 0, "value": [1, 1]}]}]})",
+        {R"({"name": "a", "tracks": [{"property": "scale", "keys": [{"time": 0, "value": [1,
+            1]}]}]})",
          "tracks[0].keys[0].value: expected [x, y, z]"},
         {R"({"name": "a", "events": [{"time": 0.5, "component": "TestReceiver", "call": "Jump"}]})",
          "test.anim.json: events[0].call: 'TestReceiver' has no operation 'Jump'"},
-        {R"({"name": "a", "events": [{"time": 0.5, "component": "PlayerController", "call": "OnFootStep"}]})",
+        {R"({"name": "a", "events": [{"time": 0.5, "component": "PlayerController",
+            "call": "OnFootStep"}]})",
          "test.anim.json: events[0].component: unknown component type 'PlayerController'"},
-        {R"({"name": "a", "events": [{"time": 0.5, "component": "TestReceiver", "call": "Say", "arg": 3}]})",
+        {R"({"name": "a", "events": [{"time": 0.5, "component": "TestReceiver", "call": "Say",
+            "arg": 3}]})",
          "events[0].arg: expected a string"},
-        {R"({"name": "a", "events": [{"time": 0.5, "component": "TestReceiver", "call": "OnEnd", "arg": 3}]})",
+        {R"({"name": "a", "events": [{"time": 0.5, "component": "TestReceiver", "call": "OnEnd",
+            "arg": 3}]})",
          "events[0].arg: 'OnEnd' takes no argument"},
     };
     for (const Case& c : cases) {

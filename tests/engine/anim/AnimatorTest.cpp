@@ -25,12 +25,15 @@ const char* const kMob = R"({
                  {"name": "Speed", "type": "float", "default": 1}],
   "defaultState": "Idle",
   "states": [
-    {"name": "Idle", "clip": {"name": "idle", "tracks": [{"property": "position.y", "keys": [{"time": 0, "value": 0}]}]}},
-    {"name": "Walk", "clip": {"name": "walk", "wrapMode": "loop", "tracks": [{"property": "position.y",
+    {"name": "Idle", "clip": {"name": "idle", "tracks": [{"property": "position.y",
+        "keys": [{"time": 0, "value": 0}]}]}},
+    {"name": "Walk", "clip": {"name": "walk", "wrapMode": "loop",
+        "tracks": [{"property": "position.y",
        "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 1}, {"time": 1, "value": 0}]}]}},
     {"name": "Attack", "clip": {"name": "attack", "tracks": [{"property": "position.y",
        "keys": [{"time": 0, "value": 0}, {"time": 0.5, "value": 5}]}]}},
-    {"name": "Sit", "clip": {"name": "sit", "tracks": [{"property": "position.y", "keys": [{"time": 0, "value": -1}]}]}},
+    {"name": "Sit", "clip": {"name": "sit", "tracks": [{"property": "position.y",
+        "keys": [{"time": 0, "value": -1}]}]}},
     {"name": "Knock"}],
   "transitions": [
     {"from": "any", "to": "Attack", "conditions": [{"param": "Attack"}]},
@@ -40,7 +43,8 @@ const char* const kMob = R"({
     {"from": "Knock", "to": "Walk", "hasExitTime": true},
     {"from": "Attack", "to": "Idle", "hasExitTime": true, "exitTime": 1},
     {"from": "Idle", "to": "Sit", "conditions": [{"param": "Idle", "mode": "equals", "value": 2},
-                                                 {"param": "Speed", "mode": "less", "value": 0.5}]}]})";
+                                                 {"param": "Speed", "mode": "less",
+                                                     "value": 0.5}]}]})";
 
 std::shared_ptr<AnimatorController> Controller(const char* json) {
     LoadContext ctx;
@@ -175,7 +179,8 @@ TEST(AnimatorControllerLoad, MistakesAreReportedWithTheirPlace) {
          "mob.controller.json: states[0]: AnimatorState.speed: expected a number, found a string"},
         {R"({"states": [{"clip": null}]})",
          "mob.controller.json: states[0]: AnimatorState.name: missing"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "hasExitTime": true}]})",
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B",
+            "hasExitTime": true}]})",
          "mob.controller.json: transitions[0]: AnimatorTransition.to: no state 'B'"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
          "mob.controller.json: transitions[0]: AnimatorTransition.conditions: a transition needs "
@@ -185,7 +190,8 @@ TEST(AnimatorControllerLoad, MistakesAreReportedWithTheirPlace) {
          "mob.controller.json: transitions[0].conditions[0]: AnimatorCondition.param: no "
          "parameter 'Run'"},
         {R"({"parameters": [{"name": "W", "type": "bool"}], "states": [{"name": "A"}],
-            "transitions": [{"from": "any", "to": "A", "conditions": [{"param": "W", "mode": "greater", "value": 1}]}]})",
+            "transitions": [{"from": "any", "to": "A", "conditions": [{"param": "W",
+                "mode": "greater", "value": 1}]}]})",
          "mob.controller.json: transitions[0].conditions[0]: AnimatorCondition.mode: 'greater' "
          "does not fit the parameter's type"},
         {R"({"parameters": [{"name": "N", "type": "int"}], "states": [{"name": "A"}],
@@ -195,7 +201,8 @@ TEST(AnimatorControllerLoad, MistakesAreReportedWithTheirPlace) {
         {R"({"parameters": [{"name": "N", "type": "number"}], "states": [{"name": "A"}]})",
          "mob.controller.json: parameters[0]: AnimatorParameter.type: 'number' is not one of the "
          "names of this value"},
-        {R"({"parameters": [{"name": "N", "type": "int", "default": true}], "states": [{"name": "A"}]})",
+        {R"({"parameters": [{"name": "N", "type": "int", "default": true}],
+            "states": [{"name": "A"}]})",
          "mob.controller.json: parameters[0]: AnimatorParameter.default: does not fit the "
          "parameter's type"},
         {R"({"states": [{"name": "A", "clip": {"tracks": []}}]})",
@@ -251,7 +258,8 @@ TEST_F(AnimScene, AnAnimationFromASceneFilePlaysItsDefaultClip) {
                    {"name": "Gate_Animation", "tracks": [{"path": "Bars", "property": "position.x",
                      "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 2}]}]}]}],
         "children": [{"name": "Bars"}]},
-        {"name": "Mob_1", "components": [{"type": "Animator", "controller": {"asset": "anim/mob"}}]}]})");
+        {"name": "Mob_1", "components": [{"type": "Animator",
+            "controller": {"asset": "anim/mob"}}]}]})");
     ASSERT_TRUE(r.ok) << Errors(r);
     auto* anim = world.Find("Trigger_Activate_Gate")->GetComponent<Animation>();
     EXPECT_EQ(anim->ClipCount(), 2);
@@ -306,7 +314,8 @@ TEST_F(AnimScene, TheApplicationInstallsTheAnimationSystem) {
     test::TestAppOptions options;
     options.dataDir = dir;
     test::TestApp app(Json::parse(R"({"objects": [{"name": "Gate", "components": [
-        {"type": "Animation", "clips": [{"asset": "anim/gate"}]}], "children": [{"name": "Bars"}]}]})"),
+        {"type": "Animation", "clips": [{"asset": "anim/gate"}]}],
+            "children": [{"name": "Bars"}]}]})"),
                       options);
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
     app.RunFor(1.0);

@@ -281,7 +281,8 @@ TEST_F(AudioScene, ASourceFromASceneFilePlaysOnAwakeThroughItsMixerGroup) {
     test::TestApp app(Json::parse(R"({"objects": [
         {"name": "Music_Player", "components": [{"type": "AudioSource",
           "clip": {"asset": "audio/theme"}, "volume": 0.5, "loop": false, "playOnAwake": true,
-          "spatial": false, "pitch": 1, "mixerGroup": {"asset": "audio/main.mixer", "group": "Music"}}]}]})"),
+          "spatial": false, "pitch": 1, "mixerGroup": {"asset": "audio/main.mixer",
+              "group": "Music"}}]}]})"),
                       Options());
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
     auto* source = app.Get<AudioSource>("Music_Player");

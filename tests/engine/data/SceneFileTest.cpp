@@ -93,8 +93,10 @@ TEST_F(SceneFileFixture, ReadsEveryKindOfFieldAndResolvesReferences) {
                          "m_Other": {"object": "Door_2"},
                          "m_Parts": [{"object": "Door_2"}, null],
                          "m_OnOpen": [{"object": "Door_2", "component": "TestDoor", "call": "Open"},
-                                      {"object": "Door_2", "component": "TestDoor", "call": "Say", "arg": "hi"},
-                                      {"object": "Door_1/Handle", "call": "SetActive", "arg": false}]}],
+                                      {"object": "Door_2", "component": "TestDoor", "call": "Say",
+                                          "arg": "hi"},
+                                      {"object": "Door_1/Handle", "call": "SetActive",
+                                          "arg": false}]}],
          "children": [{"name": "Handle", "position": [0.4, 1, 0]}]},
         {"name": "Door_2", "components": [{"type": "TestDoor", "enabled": false}]}]})");
     ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
@@ -182,7 +184,8 @@ TEST_F(SceneFileFixture, TemplatesInstantiateWithOverridesAndPathsFromTheirRoot)
 TEST_F(SceneFileFixture, DerivedTypesInheritFieldsAndOperations) {
     auto r = Load(R"({"objects": [{"name": "G", "components": [
         {"type": "TestBigDoor", "m_Speed": 3, "m_Weight": 7,
-         "m_OnOpen": [{"object": "G", "component": "TestBigDoor", "call": "SetSpeed", "arg": 11}]}]}]})");
+         "m_OnOpen": [{"object": "G", "component": "TestBigDoor", "call": "SetSpeed",
+             "arg": 11}]}]}]})");
     ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
     auto* big = world.Find("G")->GetComponent<TestBigDoor>();
     EXPECT_EQ(big->m_Speed, 3.0f);

@@ -64,9 +64,12 @@ TEST(MeshAssetScene, RendererAndColliderShareTheAssetAndWriteItBack) {
 TEST(MeshAssetScene, ABrokenOrMissingAssetIsAnErrorNamingTheFileAndThePlace) {
     Loader l;
     const SceneLoadResult r = l.Load(R"({"objects": [
-      {"name": "Lamp", "components": [{"type": "MeshRenderer", "mesh": {"asset": "mesh/bad_points"}}]},
-      {"name": "Rock", "components": [{"type": "MeshCollider", "mesh": {"asset": "mesh/bad_index"}}]},
-      {"name": "Ghost", "components": [{"type": "MeshCollider", "mesh": {"asset": "mesh/nothing"}}]},
+      {"name": "Lamp", "components": [{"type": "MeshRenderer",
+          "mesh": {"asset": "mesh/bad_points"}}]},
+      {"name": "Rock", "components": [{"type": "MeshCollider",
+          "mesh": {"asset": "mesh/bad_index"}}]},
+      {"name": "Ghost", "components": [{"type": "MeshCollider",
+          "mesh": {"asset": "mesh/nothing"}}]},
       {"name": "Odd", "components": [{"type": "MeshCollider", "mesh": 3}]}
     ]})");
     EXPECT_FALSE(r.ok);

@@ -38,13 +38,18 @@ TEST(PhysicsSceneFile, LoadsEveryComponentWithItsFields) {
       {"name": "Crate", "layer": "Small Objects", "position": [0, 5, 0], "components": [
         {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 2, 3], "isTrigger": true},
         {"type": "Rigidbody", "mass": 5, "drag": 0.5, "angularDrag": 0.2, "useGravity": false,
-         "isKinematic": true, "freezeRotation": true, "interpolate": true, "continuousCollision": true}]},
-      {"name": "Ball", "components": [{"type": "SphereCollider", "center": [1, 0, 0], "radius": 0.25}]},
+         "isKinematic": true, "freezeRotation": true, "interpolate": true,
+             "continuousCollision": true}]},
+      {"name": "Ball", "components": [{"type": "SphereCollider", "center": [1, 0, 0],
+          "radius": 0.25}]},
       {"name": "Pill", "components": [
-        {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.3, "height": 1.8, "direction": 2, "isTrigger": true}]},
-      {"name": "Ground", "position": [20, 0, 0], "components": [{"type": "MeshCollider", "mesh": "plane"}]},
+        {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.3, "height": 1.8,
+            "direction": 2, "isTrigger": true}]},
+      {"name": "Ground", "position": [20, 0, 0], "components": [{"type": "MeshCollider",
+          "mesh": "plane"}]},
       {"name": "Player", "layer": 12, "position": [20, 0, 0], "components": [
-        {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8, "stepOffset": 0.35,
+        {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8,
+            "stepOffset": 0.35,
          "slopeLimit": 50, "skinWidth": 0.05, "detectCollisions": false}]}
     ]})");
     const SceneLoadResult r = l.Load(doc);
@@ -143,7 +148,8 @@ TEST(PhysicsSceneFile, TheApplicationInstallsPhysicsWithTheProjectSettings) {
     const Json scene = Json::parse(R"({"objects": [
       {"name": "Floor", "layer": "Terrain", "position": [0, -0.5, 0],
        "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
-      {"name": "Crate", "position": [0, 3, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]}
+      {"name": "Crate", "position": [0, 3, 0], "components": [{"type": "BoxCollider"},
+          {"type": "Rigidbody"}]}
     ]})");
     test::TestApp app(scene);
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
@@ -181,7 +187,8 @@ TEST(PhysicsSettingsFile, ReadsTheMatrixAndReportsMistakes) {
         std::ofstream(dir / "project.json") << R"({
           "layers": {"8": "Player Wall", "12": "Player", "13": "Enemy"},
           "physics": {"gravity": [0, -20], "queriesHitTriggers": "yes",
-                      "layerCollisionMatrix": {"Player Wall": ["Player"], "Enemy": ["Enemy", "Ghosts"],
+                      "layerCollisionMatrix": {"Player Wall": ["Player"], "Enemy": ["Enemy",
+                          "Ghosts"],
                                                "Nowhere": []}}})";
     }
     ProjectSettings project;

@@ -82,7 +82,8 @@ TEST(SdlPlatform, WindowedRunRendersIntoTheWindowAndCapturesIt) {
         Application app(config);
         std::vector<std::string> errors;
         const Json scene = Json::parse(R"({"objects": [
-          {"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 1, 1]}]}]})");
+          {"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 1,
+              1]}]}]})");
         if (!app.Start(errors, &scene)) {
             Log::SetStdoutEnabled(true);
             GTEST_SKIP() << (errors.empty() ? "no window" : errors.front());
@@ -122,7 +123,8 @@ TEST(SdlPlatform, FrameStatsReportTheRenderersWorkPerFrame) {
         const Json scene = Json::parse(R"({"objects": [
           {"name": "Camera", "components": [{"type": "Camera"}]},
           {"name": "Box", "position": [0, 0, 4], "components": [
-            {"type": "MeshRenderer", "mesh": "cube", "material": {"asset": "materials/crate"}}]}]})");
+            {"type": "MeshRenderer", "mesh": "cube",
+                "material": {"asset": "materials/crate"}}]}]})");
         if (!app.Start(errors, &scene)) {
             Log::SetStdoutEnabled(true);
             GTEST_SKIP() << (errors.empty() ? "no window" : errors.front());

@@ -67,7 +67,8 @@ TEST(GameSettings, StoredRecordIsReadAndApplied) {
     hm::LoadContext ctx;
     ASSERT_TRUE(mixer->Parse(hm::Json::parse(R"({"groups": [{"name": "Master"},
         {"name": "Music"}, {"name": "Effects"}], "parameters": [
-        {"name": "VolumeMusic", "group": "Music"}, {"name": "VolumeEffects", "group": "Effects"}]})"),
+        {"name": "VolumeMusic", "group": "Music"}, {"name": "VolumeEffects",
+            "group": "Effects"}]})"),
                              ctx))
         << ctx.GetStatus().Text();
     GameManager::Instance->m_AudioMixer = mixer;

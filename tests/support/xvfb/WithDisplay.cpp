@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     }
     const pid_t child = fork();
     if (child < 0) {
-        std::fprintf(stderr, "hm_with_display: cannot start %s: %s\n", argv[1], std::strerror(errno));
+        std::fprintf(stderr, "hm_with_display: cannot start %s: %s\n", argv[1],
+                     std::strerror(errno));
         hm::test::StopPrivateXvfb();
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "tests/engine/layers/LayerTable.h"
+#include "tests/engine/tree/LayerTable.h"
 
 #include <fstream>
 #include <functional>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/engine/layers/LayerTable.h"
+#include "tests/engine/tree/LayerTable.h"
 
 namespace hm::test {
 namespace {
