@@ -8,6 +8,7 @@
 namespace hm {
 
 class Input;
+class InputRecorder;
 struct AppConfig;
 
 // What the frame loop needs of the machine: events into the input, the clock, the frame
@@ -31,6 +32,8 @@ public:
     // Whether the display may dim and sleep while the game runs (a game keeps it awake).
     virtual void SetScreenSaverAllowed(bool allowed) { screenSaverAllowed_ = allowed; }
     bool ScreenSaverAllowed() const { return screenSaverAllowed_; }
+    // The devices' events go to `recorder` too (--record; null: not any more).
+    virtual void SetRecorder(InputRecorder* recorder) { (void)recorder; }
     // The application lost or regained focus since the last call (reported to components).
     virtual bool TakeFocusChange(bool& paused) {
         (void)paused;
@@ -53,6 +56,8 @@ public:
     bool PumpEvents(Input&) override { return true; }
     float FrameTime() override { return frameTime_; }
     Vec2 ScreenSize() const override { return screen_; }
+    // A replay resizes the screen where the recorded window was resized.
+    void SetScreenSize(Vec2 screen) { screen_ = screen; }
     bool IsHeadless() const override { return true; }
 
 private:

@@ -13,8 +13,20 @@ bool InputRecorder::Open(const std::filesystem::path& file, std::string& error) 
     return true;
 }
 
+void InputRecorder::WriteSettings(const InputScript::RunSettings& settings) {
+    if (out_.is_open()) out_ << InputScript::FormatSettings(settings);
+}
+
+void InputRecorder::BeginFrame(double end, float dt) {
+    time_ = end;
+    if (out_.is_open()) out_ << InputScript::FormatFrame(end, dt) << '\n';
+}
+
 void InputRecorder::Record(const InputScript::Event& event) {
-    if (out_.is_open()) out_ << InputScript::Format(event) << '\n';
+    if (!out_.is_open()) return;
+    InputScript::Event stamped = event;
+    stamped.time = time_;
+    out_ << InputScript::Format(stamped) << '\n';
 }
 
 void InputRecorder::Flush() {

@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -58,6 +59,40 @@ std::string Join(const std::vector<std::string>& w, size_t from, size_t to) {
     return s;
 }
 
+// The text after the first `word` of the line, as written (JSON keeps its spaces).
+std::string RestAfter(const std::string& line, const std::string& word) {
+    const size_t at = line.find(word);
+    if (at == std::string::npos) return {};
+    const size_t from = line.find_first_not_of(" \t", at + word.size());
+    const size_t to = line.find_last_not_of(" \t\r");
+    if (from == std::string::npos || to < from) return {};
+    return line.substr(from, to - from + 1);
+}
+
+// Numbers as short as they can be while reading back to the same float.
+std::string Shortest(float v) {
+    char b[32];
+    const auto result = std::to_chars(b, b + sizeof b, v);
+    return std::string(b, result.ptr);
+}
+
+// A preference store as prefs.json holds it; empty when it is one.
+std::string PrefsMistake(const Json& prefs) {
+    if (!prefs.is_object()) return "expected {\"ints\": {}, \"floats\": {}, \"strings\": {}}";
+    for (const auto& [section, values] : prefs.items()) {
+        if (section != "ints" && section != "floats" && section != "strings")
+            return "unknown preference section '" + section + "'";
+        if (!values.is_object()) return section + ": expected an object";
+        for (const auto& [key, value] : values.items()) {
+            const bool fits = section == "ints"     ? value.is_number_integer()
+                              : section == "floats" ? value.is_number()
+                                                    : value.is_string();
+            if (!fits) return section + "." + key + ": a value of the wrong type";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool InputScript::Parse(const std::string& text, const std::string& label,
@@ -66,6 +101,8 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
     const size_t before = errors.size();
     std::istringstream in(text);
     std::string raw;
+    std::vector<float> frames;
+    RunSettings settings;
     int lineNo = 0;
     double last = 0;
     while (std::getline(in, raw)) {
@@ -91,7 +128,69 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
             continue;
         }
         const std::string& what = w[1];
-        if (what == "key" && w.size() >= 4 && DownUp(w.back(), e.down)) {
+        e.frame = std::max<int>(1, static_cast<int>(frames.size()));
+        if (what == "seed" || what == "scene" || what == "lang" || what == "prefs" ||
+            (what == "screen" && frames.empty())) {
+            if (!frames.empty()) {
+                bad("the run's " + what + " comes before the first frame");
+                continue;
+            }
+            if (what == "seed") {
+                uint64_t seed = 0;
+                const char* end = w.size() == 3 ? w[2].data() + w[2].size() : nullptr;
+                auto [ptr, ec] = end ? std::from_chars(w[2].data(), end, seed)
+                                     : std::from_chars_result{nullptr, std::errc::invalid_argument};
+                if (ec != std::errc() || ptr != end) {
+                    bad("expected 'seed N', a whole number from 0");
+                    continue;
+                }
+                settings.seed = seed;
+            } else if (what == "scene") {
+                settings.scene = RestAfter(raw, what);
+                if (settings.scene.empty()) bad("expected 'scene PATH'");
+            } else if (what == "lang") {
+                if (w.size() != 3) {
+                    bad("expected 'lang CODE'");
+                    continue;
+                }
+                settings.lang = w[2];
+            } else if (what == "screen") {
+                Vec2 size{0, 0};
+                if (w.size() != 4 || !ToFloat(w[2], size.x) || !ToFloat(w[3], size.y) ||
+                    size.x < 1 || size.y < 1) {
+                    bad("expected 'screen WIDTH HEIGHT' in pixels");
+                    continue;
+                }
+                settings.screen = size;
+            } else {
+                Json prefs = Json::parse(RestAfter(raw, what), nullptr, false);
+                const std::string mistake = prefs.is_discarded() ? "not JSON" : PrefsMistake(prefs);
+                if (!mistake.empty()) {
+                    bad("prefs: " + mistake);
+                    continue;
+                }
+                settings.prefs = std::move(prefs);
+            }
+            continue;
+        }
+        if (what == "frame") {
+            float dt = 0;
+            if (w.size() != 3 || !ToFloat(w[2], dt) || !(dt >= 0 && dt <= 1)) {
+                bad("expected 'frame DT', a time step from 0 to 1 s");
+                continue;
+            }
+            frames.push_back(dt);
+            continue;
+        }
+        if (what == "screen" && w.size() == 4 && ToFloat(w[2], e.vec.x) && ToFloat(w[3], e.vec.y) &&
+            e.vec.x >= 1 && e.vec.y >= 1) {
+            e.kind = Event::Kind::Screen;
+        } else if (what == "focus" && w.size() == 3 && (w[2] == "lost" || w[2] == "gained")) {
+            e.kind = Event::Kind::Focus;
+            e.down = w[2] == "lost";
+        } else if (what == "quit" && w.size() == 2) {
+            e.kind = Event::Kind::Quit;
+        } else if (what == "key" && w.size() >= 4 && DownUp(w.back(), e.down)) {
             e.kind = Event::Kind::Key;
             e.name = Join(w, 2, w.size() - 1);
         } else if (what == "axis" && w.size() >= 4 && ToFloat(w.back(), e.value)) {
@@ -128,7 +227,10 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
     }
     if (errors.size() != before) return false;
     events_ = std::move(events);
+    frames_ = std::move(frames);
+    settings_ = std::move(settings);
     next_ = 0;
+    frame_ = 0;
     return true;
 }
 
@@ -143,13 +245,29 @@ bool InputScript::Load(const std::filesystem::path& file, std::vector<std::strin
     return Parse(text.str(), file.string(), errors);
 }
 
-void InputScript::PlayUntil(double time, Input& input) {
-    const float height = input.ScreenSize().y;
-    // Script positions count from the top; the input counts from the bottom.
-    auto flip = [height](Vec2 p) { return Vec2(p.x, height - p.y); };
-    while (next_ < events_.size() && events_[next_].time <= time + 1e-9) {
+float InputScript::NextFrameTime(float fallback) {
+    const size_t frame = static_cast<size_t>(frame_++);
+    return frame < frames_.size() ? frames_[frame] : fallback;
+}
+
+void InputScript::PlayUntil(double time, Input& input,
+                            const std::function<void(const Event&)>& played) {
+    // A recording's events belong to frames; a written script's to times.
+    auto due = [&](const Event& e) {
+        return HasFrames() ? e.frame <= frame_ : e.time <= time + 1e-9;
+    };
+    while (next_ < events_.size() && due(events_[next_])) {
         const Event& e = events_[next_++];
+        // Script positions count from the top; the input counts from the bottom.
+        const float height = input.ScreenSize().y;
+        auto flip = [height](Vec2 p) { return Vec2(p.x, height - p.y); };
         switch (e.kind) {
+            case Event::Kind::Screen:
+                input.SetScreenSize(e.vec);
+                break;
+            case Event::Kind::Focus:
+            case Event::Kind::Quit:
+                break;
             case Event::Kind::Key:
                 input.SetKey(e.name, e.down);
                 break;
@@ -175,6 +293,7 @@ void InputScript::PlayUntil(double time, Input& input) {
                 input.SetPadAxis(e.name, e.value);
                 break;
         }
+        if (played) played(e);
     }
 }
 
@@ -183,11 +302,7 @@ std::string InputScript::Format(const Event& e) {
     std::snprintf(time, sizeof time, "%.3f", e.time);
     std::ostringstream out;
     out << time << ' ';
-    auto num = [](float v) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%g", static_cast<double>(v));
-        return std::string(b);
-    };
+    auto num = Shortest;
     static const char* kButtons[] = {"left", "right", "middle"};
     switch (e.kind) {
         case Event::Kind::Key:
@@ -218,8 +333,42 @@ std::string InputScript::Format(const Event& e) {
         case Event::Kind::PadAxis:
             out << "pad axis " << e.name << ' ' << num(e.value);
             break;
+        case Event::Kind::Screen:
+            out << "screen " << num(e.vec.x) << ' ' << num(e.vec.y);
+            break;
+        case Event::Kind::Focus:
+            out << (e.down ? "focus lost" : "focus gained");
+            break;
+        case Event::Kind::Quit:
+            out << "quit";
+            break;
     }
     return out.str();
+}
+
+std::string InputScript::FormatSettings(const RunSettings& settings) {
+    std::string out;
+    if (settings.seed) out += "0 seed " + std::to_string(*settings.seed) + "\n";
+    if (!settings.scene.empty()) out += "0 scene " + settings.scene + "\n";
+    if (!settings.lang.empty()) out += "0 lang " + settings.lang + "\n";
+    if (settings.screen) {
+        out +=
+            "0 screen " + Shortest(settings.screen->x) + " " + Shortest(settings.screen->y) + "\n";
+    }
+    if (settings.prefs) {
+        // One line; '#' only occurs inside JSON strings, where \u0023 says the same.
+        std::string json = settings.prefs->dump();
+        for (size_t at = json.find('#'); at != std::string::npos; at = json.find('#', at))
+            json.replace(at, 1, "\\u0023");
+        out += "0 prefs " + json + "\n";
+    }
+    return out;
+}
+
+std::string InputScript::FormatFrame(double end, float dt) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", end);
+    return std::string(time) + " frame " + Shortest(dt);
 }
 
 }  // namespace hm

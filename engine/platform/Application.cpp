@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/data/StateDump.h"
 #include "engine/host/SystemInstaller.h"
+#include "engine/platform/DeviceServices.h"
 
 namespace hm {
 
@@ -34,11 +36,6 @@ Application::~Application() {
 }
 
 bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson) {
-    if (config_.seed) {
-        SeedSource::Reproducible(*config_.seed);
-    } else {
-        SeedSource::Cryptographic();
-    }
     if (config_.logFile) {
         std::error_code dirError;
         if (config_.logFile->has_parent_path()) {
@@ -69,10 +66,30 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
     }
     errors.insert(errors.end(), status.Errors().begin(), status.Errors().end());
     if (config_.script) hasScript_ = script_.Load(*config_.script, errors);
+    if (hasScript_) ApplyRecordedSettings();
+    if (config_.seed) {
+        SeedSource::Reproducible(*config_.seed);
+    } else if (config_.record) {
+        // A recorded run must replay its chances too: it draws its seed, and records it.
+        SeedSource::Cryptographic();
+        const auto high = static_cast<uint32_t>(SeedSource::Crypto());
+        const auto low = static_cast<uint32_t>(SeedSource::Crypto());
+        config_.seed = (static_cast<uint64_t>(high) << 32) | low;
+        SeedSource::Reproducible(*config_.seed);
+    } else {
+        SeedSource::Cryptographic();
+    }
+    if (config_.record) {
+        std::string error;
+        recorder_ = std::make_unique<InputRecorder>();
+        if (!recorder_->Open(*config_.record, error)) errors.push_back("--record: " + error);
+    }
     if (!errors.empty()) return false;
 
-    std::filesystem::create_directories(config_.userDir, ec);
-    prefs_.Open(config_.userDir / "prefs.json");
+    OpenPrefs();
+    runSettings_.seed = config_.seed;
+    runSettings_.scene = sceneJson ? std::string() : config_.scenePath;
+    runSettings_.prefs = prefs_.ToJson();
 
     resources_ = std::make_unique<Resources>(config_.dataDir);
     resources_->SetProject(&project_);
@@ -91,6 +108,7 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
             std::make_unique<NullPlatform>(config_.frameTime, Vec2(config_.width, config_.height));
     }
     input_.SetScreenSize(platform_->ScreenSize());
+    if (recorder_) platform_->SetRecorder(recorder_.get());
 
     world_ = std::make_unique<World>();
     world_->GetTime().SetFixedDeltaTime(project_.FixedTimestep());
@@ -106,6 +124,13 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
     scenes_ = world_->AddSystem(std::make_unique<SceneManager>(*world_, *resources_, project_));
     AppContext context{config_, *world_, *resources_, project_, prefs_, input_, *platform_};
     RunSystemInstallers(context);
+    if (recorder_) {
+        if (const auto* device = world_->TryService<DeviceServices>())
+            runSettings_.lang = device->SystemLanguage();
+        runSettings_.screen = recordedScreen_ = platform_->ScreenSize();
+        recorder_->WriteSettings(runSettings_);
+        recorder_->Flush();
+    }
 
     SceneLoadResult result;
     SceneFile file(*world_, *resources_, project_);
@@ -120,21 +145,90 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
     return result.ok;
 }
 
+void Application::ApplyRecordedSettings() {
+    const InputScript::RunSettings& recorded = script_.Settings();
+    if (recorded.seed) config_.seed = recorded.seed;
+    if (!recorded.scene.empty()) config_.scenePath = recorded.scene;
+    if (!recorded.lang.empty()) config_.lang = recorded.lang;
+    if (recorded.screen) {
+        config_.width = static_cast<int>(std::lround(recorded.screen->x));
+        config_.height = static_cast<int>(std::lround(recorded.screen->y));
+    }
+}
+
+void Application::OpenPrefs() {
+    const std::optional<Json>& recorded = script_.Settings().prefs;
+    if (!hasScript_ || !recorded) {
+        std::error_code ec;
+        std::filesystem::create_directories(config_.userDir, ec);
+        prefs_.Open(config_.userDir / "prefs.json");
+        return;
+    }
+    // A replay starts from the recorded store and keeps it in memory: the player's own
+    // file is neither read nor overwritten.
+    // The script reader checked the sections and the types of their values.
+    for (auto section = recorded->begin(); section != recorded->end(); ++section) {
+        for (auto v = section->begin(); v != section->end(); ++v) {
+            if (section.key() == "ints") {
+                prefs_.SetInt(v.key(), v->get<int>());
+            } else if (section.key() == "floats") {
+                prefs_.SetFloat(v.key(), v->get<float>());
+            } else {
+                prefs_.SetString(v.key(), v->get<std::string>());
+            }
+        }
+    }
+}
+
+void Application::PlayScriptEvent(const InputScript::Event& e) {
+    switch (e.kind) {
+        case InputScript::Event::Kind::Screen:
+            if (auto* null = dynamic_cast<NullPlatform*>(platform_.get()))
+                null->SetScreenSize(e.vec);
+            return;  // recorded, when it changed the screen, with the devices' changes
+        case InputScript::Event::Kind::Focus:
+            world_->SetApplicationPaused(e.down);
+            break;
+        case InputScript::Event::Kind::Quit:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+    if (recorder_) recorder_->Record(e);
+}
+
 void Application::Frame() {
-    float dt = platform_->FrameTime();
+    float dt = platform_->FrameTime();  // a window also waits here for its frame's turn
     if (config_.frameStats && world_->GetTime().FrameCount() > 0) frameStats_.Add(dt);
+    // A scripted run keeps to the script's clock, not the wall clock, so that it plays the
+    // same in a window as headless.
+    if (hasScript_) dt = script_.NextFrameTime(config_.frameTime);
     // The last frame stops exactly at --seconds.
     const double now = world_->GetTime().UnscaledTimeAsDouble();
     if (config_.seconds && now + dt > *config_.seconds + 1e-9)
         dt = static_cast<float>(*config_.seconds - now);
+    if (recorder_) recorder_->BeginFrame(now + dt, dt);
     input_.BeginFrame();
-    if (!platform_->PumpEvents(input_)) quit_ = true;
+    if (!platform_->PumpEvents(input_)) {
+        quit_ = true;
+        if (recorder_) recorder_->Record({.kind = InputScript::Event::Kind::Quit});
+    }
     bool paused = false;
-    if (platform_->TakeFocusChange(paused)) world_->SetApplicationPaused(paused);
-    if (hasScript_) script_.PlayUntil(now + dt, input_);
+    if (platform_->TakeFocusChange(paused)) {
+        world_->SetApplicationPaused(paused);
+        if (recorder_) recorder_->Record({.kind = InputScript::Event::Kind::Focus, .down = paused});
+    }
+    if (hasScript_)
+        script_.PlayUntil(now + dt, input_, [this](const auto& e) { PlayScriptEvent(e); });
+    if (recorder_ && input_.ScreenSize() != recordedScreen_) {
+        recordedScreen_ = input_.ScreenSize();
+        recorder_->Record({.kind = InputScript::Event::Kind::Screen, .vec = recordedScreen_});
+    }
     input_.EndEvents(dt);
     world_->Frame(dt);
     if (platform_->QuitRequested()) quit_ = true;
+    if (recorder_) recorder_->Flush();
 }
 
 void Application::RunFor(double seconds) {
@@ -161,6 +255,7 @@ void Application::Finish() {
         }
     }
     prefs_.Save();
+    if (recorder_) recorder_->Flush();
 }
 
 int Application::Run() {

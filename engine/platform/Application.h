@@ -10,6 +10,7 @@
 #include "engine/host/AppConfig.h"
 #include "engine/host/Platform.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/FrameStats.h"
 #include "engine/scene/World.h"
@@ -34,7 +35,8 @@ public:
     // Builds everything and loads the configured scene (or `sceneJson` instead when given).
     // On failure the errors name every mistake and nothing of the scene runs.
     bool Start(std::vector<std::string>& errors, const Json* sceneJson = nullptr);
-    // One frame: events (devices and script), then the world's frame.
+    // One frame: events (devices and script), then the world's frame. A run with a script
+    // keeps to the script's clock (its frame lines, else --frame-time), window or not.
     void Frame();
     // Frames until `seconds` more of unscaled time have passed.
     void RunFor(double seconds);
@@ -53,12 +55,21 @@ public:
     const AppConfig& Config() const { return config_; }
 
 private:
+    // Takes what a recording says the run read at its start (seed, scene, language,
+    // screen, preferences) in place of the command line's and the machine's.
+    void ApplyRecordedSettings();
+    void OpenPrefs();
+    void PlayScriptEvent(const InputScript::Event& e);
+
     AppConfig config_;
     ProjectSettings project_;
     Prefs prefs_;
     Input input_;
     InputScript script_;
     bool hasScript_ = false;
+    std::unique_ptr<InputRecorder> recorder_;
+    InputScript::RunSettings runSettings_;  // what this run read at its start, for --record
+    Vec2 recordedScreen_{0, 0};
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<World> world_;

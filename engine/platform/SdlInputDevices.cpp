@@ -14,27 +14,13 @@ Vec2 SdlInputDevices::Scale() const {
     return drawable_ / window_;
 }
 
-bool SdlInputDevices::StartRecording(const std::filesystem::path& file, std::string& error) {
-    auto recorder = std::make_unique<InputRecorder>();
-    if (!recorder->Open(file, error)) return false;
-    recorder_ = std::move(recorder);
-    return true;
-}
-
-void SdlInputDevices::BeginFrame(Input& input, double time) {
+void SdlInputDevices::BeginFrame(Input& input) {
     input_ = &input;
-    time_ = time;
     input.SetScreenSize(drawable_);
 }
 
-void SdlInputDevices::EndFrame() {
-    if (recorder_) recorder_->Flush();
-}
-
 void SdlInputDevices::Record(InputScript::Event e) {
-    if (!recorder_) return;
-    e.time = time_;
-    recorder_->Record(e);
+    if (recorder_) recorder_->Record(e);
 }
 
 void SdlInputDevices::Key(const std::string& name, bool down) {
@@ -126,10 +112,10 @@ float SdlInputDevices::AxisValue(int sdlValue) {
 
 void SdlInputDevices::SetAxis(const std::string& name, float v) {
     input_->SetPadAxis(name, v);
-    // Sticks report every tremor; the script keeps steps of 1/256 and more.
-    float& last = lastAxis_[name];
-    if (std::fabs(v - last) < 1.0f / 256 && v != 0 && std::fabs(v) != 1) return;
-    last = v;
+    // The replay must see every value the game saw; only repeats are left out.
+    auto [last, first] = lastAxis_.try_emplace(name, 0.0f);
+    if (!first && last->second == v) return;
+    last->second = v;
     InputScript::Event e;
     e.kind = InputScript::Event::Kind::PadAxis;
     e.name = name;

@@ -14,17 +14,17 @@ namespace hm {
 // (from the bottom left, drawable pixels on HiDPI screens), SDL's finger ids become small
 // touch ids, stick and trigger values become -1..1 and 0..1. Every event also goes to the
 // recorder, when --record asked for one, in the input script's terms (pixels from the top
-// left). The SDL back end unpacks its events into these calls.
+// left), exactly as the input saw it. The SDL back end unpacks its events into these calls.
 class SdlInputDevices {
 public:
     // Window size in SDL's points and the drawable size in pixels.
     void SetMetrics(Vec2 windowPoints, Vec2 drawablePixels);
     Vec2 DrawableSize() const { return drawable_; }
-    // Records to `file` from now on.
-    bool StartRecording(const std::filesystem::path& file, std::string& error);
-    // Events that follow belong to the frame ending at `time` (unscaled seconds).
-    void BeginFrame(Input& input, double time);
-    void EndFrame();
+    // Records every event from now on (null: none); the runner owns the recorder and
+    // starts its frames.
+    void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+    // Events that follow belong to this frame.
+    void BeginFrame(Input& input);
 
     void Key(const std::string& sdlKeyName, bool down);
     // `position` in window points from the top left; `motion` in points, y down.
@@ -48,14 +48,13 @@ private:
     void SetAxis(const std::string& name, float value);
 
     Input* input_ = nullptr;
-    double time_ = 0;
     Vec2 window_{1280, 720};
     Vec2 drawable_{1280, 720};
     std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
     std::map<std::string, float> lastAxis_;
     std::map<std::string, bool> dpad_;
     float leftTrigger_ = 0, rightTrigger_ = 0;
-    std::unique_ptr<InputRecorder> recorder_;
+    InputRecorder* recorder_ = nullptr;
 };
 
 }  // namespace hm

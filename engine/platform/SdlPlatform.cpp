@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/host/AppConfig.h"
 
 namespace hm {
@@ -68,10 +67,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
     }
     p->SetVSync(p->VSync());
     p->UpdateMetrics();
-    if (config.record) {
-        std::string why;
-        if (!p->devices_.StartRecording(*config.record, why)) Log::Error("--record: " + why);
-    }
     p->lastCounter_ = SDL_GetPerformanceCounter();
     return p;
 }
@@ -130,7 +125,7 @@ void SdlPlatform::ClosePad(int32_t instanceId) {
 
 bool SdlPlatform::PumpEvents(Input& input) {
     ApplyCursor(input);
-    devices_.BeginFrame(input, clock_);
+    devices_.BeginFrame(input);
     bool keepRunning = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -201,7 +196,6 @@ bool SdlPlatform::PumpEvents(Input& input) {
                 break;
         }
     }
-    devices_.EndFrame();
     return keepRunning;
 }
 
@@ -212,8 +206,6 @@ float SdlPlatform::FrameTime() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = static_cast<double>(now - lastCounter_) / frequency;
     lastCounter_ = now;
-    // The events of this frame are stamped with the time the world will reach in it.
-    clock_ += std::clamp(dt, 0.0, static_cast<double>(Time::kMaxFrameTime));
     return static_cast<float>(dt);
 }
 

@@ -34,6 +34,7 @@ public:
     void SetScreenSaverAllowed(bool allowed) override;
     bool IsHeadless() const override { return false; }
     bool TakeFocusChange(bool& paused) override;
+    void SetRecorder(InputRecorder* recorder) override { devices_.SetRecorder(recorder); }
 
     void MakeCurrent() override;
     void SwapBuffers() override;
@@ -59,7 +60,6 @@ private:
     std::vector<_SDL_GameController*> pads_;
     uint64_t lastCounter_ = 0;
     uint64_t beat_ = 0;  // when the last frame was due, in counter ticks; 0 before the first
-    double clock_ = 0;   // unscaled seconds, as the world counts them
     bool focusChanged_ = false;
     bool paused_ = false;
     bool cursorVisible_ = true;

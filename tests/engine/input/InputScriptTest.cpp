@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 
@@ -94,6 +96,107 @@ TEST(InputScript, FormatWritesWhatParseReads) {
     std::string again;
     for (const auto& e : script.Events()) again += InputScript::Format(e) + "\n";
     EXPECT_EQ(again, text);
+}
+
+// A recording's frames step the run, and each event plays in the frame whose line it
+// follows, even where its written time (rounded) would put it in another frame.
+TEST(InputScript, ARecordingStepsByItsFramesAndPlaysEventsInTheirFrame) {
+    InputScript script;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(script.Parse(R"(# recorded
+0 seed 18446744073709551615
+0 scene scenes/with space.json
+0 lang de
+0 screen 1600 900
+0 prefs {"ints": {"langCheck": 1}, "floats": {"f": 0.1}, "strings": {"s": "a \u0023  b"}}
+0.013 frame 0.0133333
+0.013 key W down
+0.030 frame 0.0171
+0.030 mouse move 1.25 -0.5
+0.030 screen 800 600
+0.030 focus lost
+0.047 frame 0.017
+0.047 quit
+)",
+                             "rec.txt", errors))
+        << ::testing::PrintToString(errors);
+    const InputScript::RunSettings& settings = script.Settings();
+    EXPECT_EQ(settings.seed, std::optional<uint64_t>(18446744073709551615u));
+    EXPECT_EQ(settings.scene, "scenes/with space.json");
+    EXPECT_EQ(settings.lang, "de");
+    EXPECT_EQ(settings.screen, std::optional<Vec2>(Vec2(1600, 900)));
+    ASSERT_TRUE(settings.prefs);
+    EXPECT_EQ((*settings.prefs)["strings"]["s"], "a #  b") << "spaces inside texts are kept";
+    EXPECT_EQ(script.Frames(), (std::vector<float>{0.0133333f, 0.0171f, 0.017f}));
+
+    // The settings read back from what FormatSettings writes, '#' included.
+    InputScript again;
+    ASSERT_TRUE(again.Parse(InputScript::FormatSettings(settings), "again", errors))
+        << ::testing::PrintToString(errors);
+    EXPECT_EQ(again.Settings().prefs, settings.prefs);
+    EXPECT_EQ(again.Settings().seed, settings.seed);
+    EXPECT_EQ(again.Settings().scene, settings.scene);
+
+    Input input;
+    input.SetScreenSize(*settings.screen);
+    std::vector<InputScript::Event::Kind> played;
+    auto frame = [&](float fallback) {
+        const float dt = script.NextFrameTime(fallback);
+        input.BeginFrame();
+        // A time far past every event: a recording goes by its frames, not by times.
+        script.PlayUntil(100, input, [&](const auto& e) { played.push_back(e.kind); });
+        input.EndEvents(dt);
+        return dt;
+    };
+    EXPECT_EQ(frame(0.5f), 0.0133333f);
+    EXPECT_TRUE(input.GetKeyDown("W"));
+    EXPECT_EQ(input.MouseDelta(), Vec2(0, 0));
+    EXPECT_EQ(frame(0.5f), 0.0171f);
+    EXPECT_EQ(input.MouseDelta(), Vec2(1.25f, 0.5f));
+    EXPECT_EQ(input.ScreenSize(), Vec2(800, 600));
+    EXPECT_EQ(frame(0.5f), 0.017f);
+    EXPECT_EQ(frame(0.5f), 0.5f) << "past the last frame line, the runner's own step";
+    using Kind = InputScript::Event::Kind;
+    EXPECT_EQ(played, (std::vector<Kind>{Kind::Key, Kind::MouseMove, Kind::Screen, Kind::Focus,
+                                         Kind::Quit}));
+    EXPECT_TRUE(script.Finished());
+}
+
+TEST(InputScript, RecordingMistakesNameTheirLine) {
+    const struct {
+        const char* line;
+        const char* first;  // the message as the script's first line
+        const char* later;  // after a frame line (the run's settings are refused there)
+    } cases[] = {
+        {"0 seed -1", "expected 'seed N', a whole number from 0", "the run's seed comes before"},
+        {"0 seed", "expected 'seed N', a whole number from 0", "the run's seed comes before"},
+        {"0 lang", "expected 'lang CODE'", "the run's lang comes before"},
+        {"0 prefs {\"ints\": ", "prefs: not JSON", "the run's prefs comes before"},
+        {"0 prefs {\"ints\": {\"a\": \"x\"}}", "prefs: ints.a: a value of the wrong type",
+         "the run's prefs comes before"},
+        {"0 prefs {\"bools\": {}}", "prefs: unknown preference section 'bools'",
+         "the run's prefs comes before"},
+        {"0 screen 0 720", "expected 'screen WIDTH HEIGHT' in pixels",
+         "cannot read 'screen 0 720'"},
+        {"0 frame -0.1", "expected 'frame DT', a time step from 0 to 1 s",
+         "expected 'frame DT', a time step from 0 to 1 s"},
+        {"0 frame 2", "expected 'frame DT', a time step from 0 to 1 s",
+         "expected 'frame DT', a time step from 0 to 1 s"},
+        {"0 focus maybe", "cannot read 'focus maybe'", "cannot read 'focus maybe'"},
+        {"0 quit now", "cannot read 'quit now'", "cannot read 'quit now'"},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(script.Parse(std::string(c.line) + "\n", "r", errors));
+        EXPECT_EQ(errors, std::vector<std::string>{std::string("r:1: ") + c.first}) << c.line;
+        errors.clear();
+        EXPECT_FALSE(
+            script.Parse(std::string("0 frame 0.1\n0 key W down\n") + c.line + "\n", "r", errors));
+        ASSERT_EQ(errors.size(), 1u) << c.line;
+        EXPECT_EQ(errors[0].rfind(std::string("r:3: ") + c.later, 0), 0u) << errors[0];
+        EXPECT_TRUE(script.Events().empty()) << "nothing of a bad script is kept";
+    }
 }
 
 TEST(Input, TheFirstReportedPointerPositionIsNoMotion) {

@@ -54,25 +54,26 @@ protected:
         dir = test::MakeTempDir("hm-input");
         devices.SetMetrics({640, 360}, {1280, 720});
         std::string error;
-        ASSERT_TRUE(devices.StartRecording(dir / "rec.txt", error)) << error;
+        ASSERT_TRUE(recorder.Open(dir / "rec.txt", error)) << error;
+        devices.SetRecorder(&recorder);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::filesystem::path dir;
+    InputRecorder recorder;
     SdlInputDevices devices;
     Input live;
 };
 
 TEST_F(SdlInput, EventsBecomePixelsFromTheBottomLeftAndScaledValues) {
     live.BeginFrame();
-    devices.BeginFrame(live, 0.1);
+    devices.BeginFrame(live);
     devices.MouseMotion({100, 50}, {0, 0}, false);  // points from the top left
     devices.MouseButton(1, true);                   // SDL's left
     devices.Finger(987654321, TouchPhase::Began, {0.25f, 0.5f});
     devices.PadAxis("rightx", 16384);
     devices.PadAxis("lefttrigger", 32767);
     devices.PadAxis("lefty", -32768);
-    devices.EndFrame();
     EXPECT_EQ(live.ScreenSize(), Vec2(1280, 720));
     // The finger came last and, being the first finger, moved the mouse too.
     ASSERT_EQ(live.TouchCount(), 1);
@@ -94,15 +95,14 @@ TEST_F(SdlInput, EventsBecomePixelsFromTheBottomLeftAndScaledValues) {
     EXPECT_EQ(live.GetPadAxis("dpadx"), 0.0f);
 
     live.BeginFrame();
-    devices.BeginFrame(live, 0.2);
+    devices.BeginFrame(live);
     devices.Finger(987654321, TouchPhase::Ended, {0.25f, 0.5f});
     devices.MouseMotion({100, 50}, {0, 0}, false);
     devices.MouseMotion({110, 40}, {10, -10}, false);
-    devices.EndFrame();
     EXPECT_EQ(live.MousePosition(), Vec2(220, 640));  // 2 pixels a point; y flipped
     // A locked cursor reports motion only: y up for the game.
     live.BeginFrame();
-    devices.BeginFrame(live, 0.3);
+    devices.BeginFrame(live);
     devices.MouseMotion({0, 0}, {3, -2}, true);
     EXPECT_EQ(live.MouseDelta(), Vec2(6, 4));
 }
@@ -111,9 +111,10 @@ TEST_F(SdlInput, RecordingPlaysBackToTheSameInput) {
     std::vector<Seen> frames;
     auto frame = [&](double time, auto&& events) {
         live.BeginFrame();
-        devices.BeginFrame(live, time);
+        recorder.BeginFrame(time, 0.1f);
+        devices.BeginFrame(live);
         events();
-        devices.EndFrame();
+        recorder.Flush();
         live.EndEvents(0.1f);
         frames.push_back(Look(live));
     };
@@ -150,6 +151,7 @@ TEST_F(SdlInput, RecordingPlaysBackToTheSameInput) {
     const double times[] = {0.1, 0.2, 0.3, 0.4};
     for (size_t i = 0; i < frames.size(); ++i) {
         replay.BeginFrame();
+        EXPECT_FLOAT_EQ(script.NextFrameTime(1), 0.1f);
         script.PlayUntil(times[i], replay);
         replay.EndEvents(0.1f);
         ExpectSame(Look(replay), frames[i], ("frame " + std::to_string(i + 1)).c_str());
