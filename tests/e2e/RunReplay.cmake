@@ -1,12 +1,14 @@
 # Replays: a recorded run must replay to the same state, and a window run of a script keeps
 # to the script's clock.
 #   -DGAME=<hollowmere> -DWITH_DISPLAY=<hm_with_display> -DSOURCE_DIR=<source tree>
-#   -DWORK=<scratch folder> -DCHECK=record|playthrough
+#   -DWORK=<scratch folder> -DCHECK=record|devices|playthrough [-DX_INPUT=<hm_x_input>]
 # record: a window run of tests/fixtures/replay/walk_and_turn.txt, recorded with its
 #   player's stored settings (prefs.json) and no seed, is replayed headless from a fresh
 #   player folder: the player ends within 1 mm of the live run, turned the same way, with
 #   the same log. A headless recording, made with an odd frame time, replays the same way
 #   under another --frame-time.
+# devices: a window run played by a person's keyboard and mouse through the X server
+#   (hm_x_input), on the wall clock, is replayed headless: within 1 mm again.
 # playthrough: two window runs of the slice's playthrough give the same state dump and
 #   log, and the log is the headless one.
 set(data ${SOURCE_DIR}/data)
@@ -93,6 +95,25 @@ function(within a b limit scale what)
   endforeach()
 endfunction()
 
+# The player left the spot where it wakes and turned: the input reached it.
+function(walked_and_turned position rotation)
+  if(NOT EXISTS ${WORK}/standing.json)
+    run_game("standing run" ${GAME} --headless --seconds 2 --data ${data}
+             --scene scenes/slice.json --data-dir ${WORK}/standing-user
+             --dump-state ${WORK}/standing.json)
+  endif()
+  player_pose(${WORK}/standing.json start_position start_rotation)
+  list(GET start_position 0 x0)
+  list(GET position 0 x1)
+  list(GET start_position 2 z0)
+  list(GET position 2 z1)
+  list(GET start_rotation 1 yaw0)
+  list(GET rotation 1 yaw1)
+  if("${x0},${z0}" STREQUAL "${x1},${z1}" OR yaw0 STREQUAL yaw1)
+    message(FATAL_ERROR "the live player did not walk and turn: the test shows nothing")
+  endif()
+endfunction()
+
 # The log without the lines that tell of the machine (no vertical sync, no sound device).
 function(game_lines log out)
   file(READ ${log} text)
@@ -102,33 +123,21 @@ endfunction()
 
 if(CHECK STREQUAL "record")
   set(script ${fixtures}/walk_and_turn.txt)
-  set(common --data ${data} --scene scenes/slice.json --seconds 8)
+  set(common --data ${data} --scene scenes/slice.json --seconds 6)
   # The live run reads stored settings (a faster mouse) and draws its own seed.
   file(MAKE_DIRECTORY ${WORK}/live-user)
   file(COPY_FILE ${fixtures}/prefs.json ${WORK}/live-user/prefs.json)
   run_game("window run" ${WITH_DISPLAY} ${GAME} ${common} --script ${script}
            --record ${WORK}/window.rec --data-dir ${WORK}/live-user --log ${WORK}/live.log
            --dump-state ${WORK}/live.json)
-  run_game("headless replay" ${GAME} --headless --seconds 8 --data ${data}
+  run_game("headless replay" ${GAME} --headless --seconds 6 --data ${data}
            --script ${WORK}/window.rec --data-dir ${WORK}/replay-user --log ${WORK}/replay.log
            --dump-state ${WORK}/replay.json)
   player_pose(${WORK}/live.json live_position live_rotation)
   player_pose(${WORK}/replay.json replay_position replay_rotation)
   message(STATUS "live:   ${live_position} / ${live_rotation}")
   message(STATUS "replay: ${replay_position} / ${replay_rotation}")
-  # The input reached the player: it left the bed's spot and turned.
-  run_game("standing run" ${GAME} --headless --seconds 2 --data ${data} --scene scenes/slice.json
-           --data-dir ${WORK}/standing-user --dump-state ${WORK}/standing.json)
-  player_pose(${WORK}/standing.json start_position start_rotation)
-  list(GET start_position 0 x0)
-  list(GET live_position 0 x1)
-  list(GET start_position 2 z0)
-  list(GET live_position 2 z1)
-  list(GET start_rotation 1 yaw0)
-  list(GET live_rotation 1 yaw1)
-  if("${x0},${z0}" STREQUAL "${x1},${z1}" OR yaw0 STREQUAL yaw1)
-    message(FATAL_ERROR "the live player did not walk and turn: the test shows nothing")
-  endif()
+  walked_and_turned("${live_position}" "${live_rotation}")
   within("${live_position}" "${replay_position}" 1000 6 "player position (1 mm)")
   within("${live_rotation}" "${replay_rotation}" 10 3 "player rotation (0.01 degrees)" TURN)
   game_lines(${WORK}/live.log live_lines)
@@ -150,7 +159,7 @@ if(CHECK STREQUAL "record")
   run_game("headless recorded run" ${GAME} --headless ${common} --frame-time 0.021
            --script ${script} --record ${WORK}/headless.rec --data-dir ${WORK}/live-user
            --dump-state ${WORK}/headless-live.json)
-  run_game("replay of the headless run" ${GAME} --headless --seconds 8 --frame-time 0.05
+  run_game("replay of the headless run" ${GAME} --headless --seconds 6 --frame-time 0.05
            --data ${data} --script ${WORK}/headless.rec --data-dir ${WORK}/replay2-user
            --dump-state ${WORK}/headless-replay.json)
   player_pose(${WORK}/headless-live.json live_position live_rotation)
@@ -158,6 +167,34 @@ if(CHECK STREQUAL "record")
   within("${live_position}" "${replay_position}" 1000 6 "headless: player position (1 mm)")
   within("${live_rotation}" "${replay_rotation}" 10 3 "headless: player rotation (0.01 degrees)"
          TURN)
+elseif(CHECK STREQUAL "devices")
+  run_game("window run played through X" ${WITH_DISPLAY} ${X_INPUT}
+           ${fixtures}/x_walk_and_turn.txt ${GAME} --data ${data} --scene scenes/slice.json
+           --seconds 7 --width 480 --height 270 --record ${WORK}/window.rec
+           --data-dir ${WORK}/live-user --log ${WORK}/live.log --dump-state ${WORK}/live.json)
+  # The wall clock stepped the live run: its frames were not all alike.
+  file(STRINGS ${WORK}/window.rec steps REGEX " frame ")
+  list(TRANSFORM steps REPLACE "^.* frame " "")
+  list(REMOVE_DUPLICATES steps)
+  list(LENGTH steps distinct)
+  if(distinct LESS 2)
+    message(FATAL_ERROR "the window run's frames were all alike (${steps}): not the wall clock")
+  endif()
+  run_game("headless replay" ${GAME} --headless --seconds 7 --data ${data}
+           --script ${WORK}/window.rec --data-dir ${WORK}/replay-user --log ${WORK}/replay.log
+           --dump-state ${WORK}/replay.json)
+  player_pose(${WORK}/live.json live_position live_rotation)
+  player_pose(${WORK}/replay.json replay_position replay_rotation)
+  message(STATUS "live:   ${live_position} / ${live_rotation}")
+  message(STATUS "replay: ${replay_position} / ${replay_rotation}")
+  walked_and_turned("${live_position}" "${live_rotation}")
+  within("${live_position}" "${replay_position}" 1000 6 "player position (1 mm)")
+  within("${live_rotation}" "${replay_rotation}" 10 3 "player rotation (0.01 degrees)" TURN)
+  game_lines(${WORK}/live.log live_lines)
+  game_lines(${WORK}/replay.log replay_lines)
+  if(NOT live_lines STREQUAL replay_lines)
+    message(FATAL_ERROR "the replay's log differs from the live run's")
+  endif()
 elseif(CHECK STREQUAL "playthrough")
   # A small window draws quickly in software; the game plays the same at any size.
   set(args --seconds 34 --seed 7 --data ${data} --scene scenes/slice.json --width 480
@@ -193,5 +230,5 @@ elseif(CHECK STREQUAL "playthrough")
     message(FATAL_ERROR "the window run did not reach the exit")
   endif()
 else()
-  message(FATAL_ERROR "CHECK must be record or playthrough, not '${CHECK}'")
+  message(FATAL_ERROR "CHECK must be record, devices or playthrough, not '${CHECK}'")
 endif()
