@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SeedSource.h"
+#include "engine/core/Time.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneManager.h"
@@ -208,7 +210,8 @@ void Application::Frame() {
     const double now = world_->GetTime().UnscaledTimeAsDouble();
     if (config_.seconds && now + dt > *config_.seconds + 1e-9)
         dt = static_cast<float>(*config_.seconds - now);
-    if (recorder_) recorder_->BeginFrame(now + dt, dt);
+    // The frame ends where the world's clock will be: it cuts a stall down to its longest step.
+    if (recorder_) recorder_->BeginFrame(now + std::clamp(dt, 0.0f, Time::kMaxFrameTime), dt);
     input_.BeginFrame();
     if (!platform_->PumpEvents(input_)) {
         quit_ = true;

@@ -167,6 +167,15 @@ if(CHECK STREQUAL "record")
   within("${live_position}" "${replay_position}" 1000 6 "headless: player position (1 mm)")
   within("${live_rotation}" "${replay_rotation}" 10 3 "headless: player rotation (0.01 degrees)"
          TURN)
+
+  # A stall longer than the world's longest step (1/3 s) is recorded at the world's time, so
+  # that the recording's times never go backwards and it can be read again.
+  file(WRITE ${WORK}/stall.rec "0 frame 0.5\n0.5 frame 0.01\n0.51 frame 0.01\n")
+  run_game("recorded replay of a stall" ${GAME} --headless --seconds 1 --data ${data}
+           --scene scenes/slice.json --script ${WORK}/stall.rec --record ${WORK}/stall-again.rec
+           --data-dir ${WORK}/stall-user)
+  run_game("replay of the stall's recording" ${GAME} --headless --seconds 1 --data ${data}
+           --script ${WORK}/stall-again.rec --data-dir ${WORK}/stall-user)
 elseif(CHECK STREQUAL "devices")
   run_game("window run played through X" ${WITH_DISPLAY} ${X_INPUT}
            ${fixtures}/x_walk_and_turn.txt ${GAME} --data ${data} --scene scenes/slice.json
