@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -175,8 +176,10 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
         }
         if (what == "frame") {
             float dt = 0;
-            if (w.size() != 3 || !ToFloat(w[2], dt) || !(dt >= 0 && dt <= 1)) {
-                bad("expected 'frame DT', a time step from 0 to 1 s");
+            // Any step a clock can measure: a stalled window takes seconds (the world
+            // cuts each step down to its longest one).
+            if (w.size() != 3 || !ToFloat(w[2], dt) || !(dt >= 0) || !std::isfinite(dt)) {
+                bad("expected 'frame DT', a time step of 0 s or more");
                 continue;
             }
             frames.push_back(dt);

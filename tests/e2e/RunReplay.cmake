@@ -170,11 +170,11 @@ if(CHECK STREQUAL "record")
 
   # A stall longer than the world's longest step (1/3 s) is recorded at the world's time, so
   # that the recording's times never go backwards and it can be read again.
-  file(WRITE ${WORK}/stall.rec "0 frame 0.5\n0.5 frame 0.01\n0.51 frame 0.01\n")
-  run_game("recorded replay of a stall" ${GAME} --headless --seconds 1 --data ${data}
+  file(WRITE ${WORK}/stall.rec "0 frame 1.5\n1.5 frame 0.01\n1.51 frame 0.01\n")
+  run_game("recorded replay of a stall" ${GAME} --headless --seconds 2 --data ${data}
            --scene scenes/slice.json --script ${WORK}/stall.rec --record ${WORK}/stall-again.rec
            --data-dir ${WORK}/stall-user)
-  run_game("replay of the stall's recording" ${GAME} --headless --seconds 1 --data ${data}
+  run_game("replay of the stall's recording" ${GAME} --headless --seconds 2 --data ${data}
            --script ${WORK}/stall-again.rec --data-dir ${WORK}/stall-user)
 elseif(CHECK STREQUAL "devices")
   run_game("window run played through X" ${WITH_DISPLAY} ${X_INPUT}
