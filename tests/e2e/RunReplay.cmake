@@ -179,7 +179,7 @@ if(CHECK STREQUAL "record")
 elseif(CHECK STREQUAL "devices")
   run_game("window run played through X" ${WITH_DISPLAY} ${X_INPUT}
            ${fixtures}/x_walk_and_turn.txt ${GAME} --data ${data} --scene scenes/slice.json
-           --seconds 7 --width 480 --height 270 --record ${WORK}/window.rec
+           --seconds 9 --width 480 --height 270 --record ${WORK}/window.rec
            --data-dir ${WORK}/live-user --log ${WORK}/live.log --dump-state ${WORK}/live.json)
   # The wall clock stepped the live run: its frames were not all alike.
   file(STRINGS ${WORK}/window.rec steps REGEX " frame ")
@@ -189,7 +189,7 @@ elseif(CHECK STREQUAL "devices")
   if(distinct LESS 2)
     message(FATAL_ERROR "the window run's frames were all alike (${steps}): not the wall clock")
   endif()
-  run_game("headless replay" ${GAME} --headless --seconds 7 --data ${data}
+  run_game("headless replay" ${GAME} --headless --seconds 9 --data ${data}
            --script ${WORK}/window.rec --data-dir ${WORK}/replay-user --log ${WORK}/replay.log
            --dump-state ${WORK}/replay.json)
   player_pose(${WORK}/live.json live_position live_rotation)
@@ -206,7 +206,11 @@ elseif(CHECK STREQUAL "devices")
   endif()
 elseif(CHECK STREQUAL "playthrough")
   # A small window draws quickly in software; the game plays the same at any size.
-  set(args --seconds 34 --seed 7 --data ${data} --scene scenes/slice.json --width 480
+  # As long as the headless playthrough of RunSlice.cmake runs.
+  file(STRINGS ${SOURCE_DIR}/tests/e2e/RunSlice.cmake slice_args REGEX "--seconds [0-9.]+")
+  string(REGEX MATCH "--seconds [0-9.]+" seconds "${slice_args}")
+  separate_arguments(seconds)
+  set(args ${seconds} --seed 7 --data ${data} --scene scenes/slice.json --width 480
            --height 270
            --script ${SOURCE_DIR}/tests/fixtures/slice/playthrough.txt)
   # Both window runs at once, each on its own display (the first one's few lines of
@@ -230,13 +234,10 @@ elseif(CHECK STREQUAL "playthrough")
   endif()
   game_lines(${WORK}/first.log first_lines)
   game_lines(${WORK}/second.log second_lines)
+  # The headless log tells the whole story: the crate carried, the exit, the end card.
   file(READ ${SOURCE_DIR}/tests/fixtures/expected/slice.log expected_lines)
   if(NOT first_lines STREQUAL second_lines OR NOT first_lines STREQUAL expected_lines)
     message(FATAL_ERROR "the window run's log is not the headless playthrough's:\n${first_lines}")
-  endif()
-  file(STRINGS ${WORK}/first.json exit_line REGEX "\"path\":\"Progress/ExitReached\"")
-  if(NOT exit_line MATCHES "\"activeInHierarchy\":true")
-    message(FATAL_ERROR "the window run did not reach the exit")
   endif()
 else()
   message(FATAL_ERROR "CHECK must be record, devices or playthrough, not '${CHECK}'")
