@@ -8,7 +8,8 @@
 #   the same log. A headless recording, made with an odd frame time, replays the same way
 #   under another --frame-time.
 # devices: a window run played by a person's keyboard and mouse through the X server
-#   (hm_x_input), on the wall clock, is replayed headless: within 1 mm again.
+#   (hm_x_input, in step with the game's clock), stepped by the wall clock, is replayed
+#   headless: within 1 mm again.
 # playthrough: two window runs of the slice's playthrough give the same state dump and
 #   log, and the log is the headless one.
 set(data ${SOURCE_DIR}/data)
@@ -178,8 +179,9 @@ if(CHECK STREQUAL "record")
            --script ${WORK}/stall-again.rec --data-dir ${WORK}/stall-user)
 elseif(CHECK STREQUAL "devices")
   run_game("window run played through X" ${WITH_DISPLAY} ${X_INPUT}
-           ${fixtures}/x_walk_and_turn.txt ${GAME} --data ${data} --scene scenes/slice.json
-           --seconds 9 --width 480 --height 270 --record ${WORK}/window.rec
+           ${fixtures}/x_walk_and_turn.txt ${WORK}/window.rec ${GAME} --data ${data}
+           --scene scenes/slice.json
+           --seconds 7 --width 480 --height 270 --record ${WORK}/window.rec
            --data-dir ${WORK}/live-user --log ${WORK}/live.log --dump-state ${WORK}/live.json)
   # The wall clock stepped the live run: its frames were not all alike.
   file(STRINGS ${WORK}/window.rec steps REGEX " frame ")
@@ -189,7 +191,7 @@ elseif(CHECK STREQUAL "devices")
   if(distinct LESS 2)
     message(FATAL_ERROR "the window run's frames were all alike (${steps}): not the wall clock")
   endif()
-  run_game("headless replay" ${GAME} --headless --seconds 9 --data ${data}
+  run_game("headless replay" ${GAME} --headless --seconds 7 --data ${data}
            --script ${WORK}/window.rec --data-dir ${WORK}/replay-user --log ${WORK}/replay.log
            --dump-state ${WORK}/replay.json)
   player_pose(${WORK}/live.json live_position live_rotation)

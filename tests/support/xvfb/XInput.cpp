@@ -1,8 +1,11 @@
-// hm_x_input <input file> <program> [arguments...]
-// Runs the program on the X display in DISPLAY and, once its window named "Hollowmere" is
-// on the screen, plays the input file into the X server as a person's keyboard and mouse
-// (the XTEST extension), at wall-clock times from that moment. Exits with the program's
-// status. For tests of what a window run records from real devices. The input file:
+// hm_x_input <input file> <recording> <program> [arguments...]
+// Runs the program on the X display in DISPLAY and plays the input file into the X server
+// as a person's keyboard and mouse (the XTEST extension). Each step waits until the game's
+// own clock has reached its time, read from the frame lines of the recording the program
+// writes (--record), so that a busy machine that loads slowly still gets its input in
+// the same moments of the game; between frames the steps fall where the wall clock puts
+// them. Exits with the program's status. For tests of what a window run records from real
+// devices. The input file:
 //   1.50 key e down     # an X key name
 //   1.60 key e up
 //   2.00 move 40 -5     # relative pointer motion in pixels
@@ -84,6 +87,31 @@ bool ReadSteps(const char* file, std::vector<Step>& steps, std::string& why) {
     return true;
 }
 
+// The time of the last frame line written so far to the recording ("0.517 frame 0.0166").
+class GameClock {
+public:
+    explicit GameClock(const char* file) : file_(file) {}
+    double Now() {
+        std::ifstream in(file_);
+        in.seekg(offset_);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (in.eof()) break;  // a line still being written
+            offset_ += static_cast<std::streamoff>(line.size() + 1);
+            std::istringstream words(line);
+            double t = 0;
+            std::string what;
+            if (words >> t >> what && what == "frame") now_ = t;
+        }
+        return now_;
+    }
+
+private:
+    std::string file_;
+    std::streamoff offset_ = 0;
+    double now_ = -1;
+};
+
 bool HasWindowNamed(Display* display, Window window, const char* name) {
     char* title = nullptr;
     if (XFetchName(display, window, &title) && title) {
@@ -118,8 +146,9 @@ int StatusOf(pid_t child) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: hm_x_input <input file> <program> [arguments...]\n");
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: hm_x_input <input file> <recording> <program> [arguments...]\n");
         return 2;
     }
     std::vector<Step> steps;
@@ -133,13 +162,13 @@ int main(int argc, char** argv) {
     }
     const pid_t child = fork();
     if (child < 0) {
-        std::fprintf(stderr, "hm_x_input: cannot start %s: %s\n", argv[2], std::strerror(errno));
+        std::fprintf(stderr, "hm_x_input: cannot start %s: %s\n", argv[3], std::strerror(errno));
         return 1;
     }
     if (child == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        execvp(argv[2], argv + 2);
-        std::fprintf(stderr, "hm_x_input: cannot run %s: %s\n", argv[2], std::strerror(errno));
+        execvp(argv[3], argv + 3);
+        std::fprintf(stderr, "hm_x_input: cannot run %s: %s\n", argv[3], std::strerror(errno));
         _exit(127);
     }
     using Clock = std::chrono::steady_clock;
@@ -155,9 +184,17 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    const auto start = Clock::now();
+    GameClock game(argv[2]);
     for (const Step& s : steps) {
-        std::this_thread::sleep_until(start + std::chrono::duration<double>(s.time));
+        while (game.Now() < s.time) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                std::fprintf(stderr, "hm_x_input: the program ended before its input\n");
+                XCloseDisplay(display);
+                return WIFEXITED(status) && WEXITSTATUS(status) ? WEXITSTATUS(status) : 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         if (s.what == "key") {
             const KeySym sym = XStringToKeysym(s.name.c_str());
             const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
