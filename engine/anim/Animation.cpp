@@ -266,9 +266,15 @@ void Animation::Step(float deltaTime) {
     for (size_t i = 0; i < states_.size() && registered_; ++i) {
         AnimationState& s = *states_[i];
         if (!s.playing_) continue;
-        const uint64_t generation = generation_;
-        const auto goOn = [this, generation, &s] {
-            return generation_ == generation && registered_ && s.playing_;
+        // One reference captured: the function holds it without allocating.
+        struct Watch {
+            const Animation* self;
+            uint64_t generation;
+            const AnimationState* state;
+        } const watch{this, generation_, &s};
+        const auto goOn = [&watch] {
+            return watch.self->generation_ == watch.generation && watch.self->registered_ &&
+                   watch.state->playing_;
         };
         if (s.playback_.Step(Owner(), deltaTime * s.speed_, s.wrap_, goOn) ==
             ClipPlayback::Result::Ended) {

@@ -135,6 +135,13 @@ void ClipBinding::Apply(const AnimationTrack& track, Target& target, Vec4 value)
             Component* component = target.component.Get();
             void* self = track.componentType->cast(component);
             if (!self) return;
+            // Floats straight in when the member takes them; JSON (which reports what does
+            // not fit) otherwise.
+            if (track.field->setFloat && std::isfinite(value.x) &&
+                (track.element >= 0 || (track.width == 1 && track.field->typeName == "float")) &&
+                track.field->setFloat(self, track.element, value.x)) {
+                break;
+            }
             Json json;
             if (track.element >= 0) {
                 json = track.field->write(self);

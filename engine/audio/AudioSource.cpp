@@ -43,6 +43,10 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::OnEnable() {
+    // Room for a few sounds at once (footsteps overlap), so that playing them allocates
+    // nothing frame by frame.
+    constexpr size_t kVoicesAtOnce = 4;
+    voices_.reserve(kVoicesAtOnce);
     system_ = GetWorld().TryService<AudioSystem>();
     if (system_) system_->AddSource(*this);
     if (playOnAwake_ && clip_) Play();

@@ -126,6 +126,24 @@ private:
             const C& obj = *static_cast<const T*>(self);
             return Json(FieldCodec<M>::Write(obj.*member));
         };
+        if constexpr (std::is_same_v<M, float>) {
+            f.setFloat = [member](void* self, int element, float v) {
+                if (element >= 0) return false;
+                static_cast<C&>(*static_cast<T*>(self)).*member = v;
+                return true;
+            };
+        } else if constexpr (std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3> ||
+                             std::is_same_v<M, Vec4> || std::is_same_v<M, Color>) {
+            f.setFloat = [member](void* self, int element, float v) {
+                C& obj = *static_cast<T*>(self);
+                M value = obj.*member;
+                constexpr int count = static_cast<int>(sizeof(M) / sizeof(float));
+                if (element < 0 || element >= count) return false;
+                reinterpret_cast<float*>(&value)[element] = v;
+                obj.*member = value;
+                return true;
+            };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -29,6 +29,10 @@ struct FieldInfo {
     std::type_index valueType{typeid(void)};  // the C++ type of the member
     std::function<void(void* self, const Json& value, LoadContext& ctx)> read;
     std::function<Json(const void* self)> write;
+    // For float, vector and colour members: sets component `element` of the value (-1:
+    // a float member itself) as `read` would, without going through JSON, so that an
+    // animated field costs no allocation. False when the element does not fit the member.
+    std::function<bool(void* self, int element, float value)> setFloat;
 };
 
 // A public operation that event lists, buttons and clip events can call. Binding checks

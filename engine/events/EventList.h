@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,21 +25,31 @@ public:
         Json arg;  // null when the operation takes none
     };
 
-    void AddCall(Call call) { calls_.push_back(std::move(call)); }
+    void AddCall(Call call) { MutableCalls().push_back(std::move(call)); }
     // A handler added by code; runs after the designer's calls.
     int AddListener(std::function<void()> listener);
     void RemoveListener(int id);
-    void RemoveAllListeners() { listeners_.clear(); }
+    void RemoveAllListeners() { listeners_.reset(); }
     void Clear();
 
+    // Runs the calls and listeners as they were when it began, whatever they change.
     void Invoke() const;
 
-    bool Empty() const { return calls_.empty() && listeners_.empty(); }
-    const std::vector<Call>& Calls() const { return calls_; }
+    bool Empty() const {
+        return (!calls_ || calls_->empty()) && (!listeners_ || listeners_->empty());
+    }
+    const std::vector<Call>& Calls() const;
 
 private:
-    std::vector<Call> calls_;
-    std::vector<std::pair<int, std::function<void()>>> listeners_;
+    using CallList = std::vector<Call>;
+    using ListenerList = std::vector<std::pair<int, std::function<void()>>>;
+    CallList& MutableCalls();
+    ListenerList& MutableListeners();
+
+    // Shared with an Invoke under way (or a copy of this list): a change then goes to a
+    // copy of its own, so that invoking needs no copy. Null is empty.
+    std::shared_ptr<CallList> calls_;
+    std::shared_ptr<ListenerList> listeners_;
     int nextListener_ = 1;
 };
 

@@ -94,8 +94,11 @@ void World::OnParentChanged(SceneObject& object, SceneObject* oldParent) {
 }
 
 void World::RefreshActive(SceneObject& object) {
-    // Collect every object of the subtree whose state changes, top down.
+    // Collect every object of the subtree whose state changes, top down. The list is kept
+    // from one change to the next; a change made from a callback takes a fresh one.
     std::vector<SceneObject*> changed;
+    changed.swap(refreshScratch_);
+    changed.clear();
     struct Walker {
         World& world;
         std::vector<SceneObject*>& out;
@@ -109,7 +112,10 @@ void World::RefreshActive(SceneObject& object) {
     };
     const Transform* parent = object.GetTransform().Parent();
     Walker{*this, changed}.Visit(object, parent ? parent->Object().activeInHierarchy_ : true);
-    if (changed.empty()) return;
+    if (changed.empty()) {
+        changed.swap(refreshScratch_);
+        return;
+    }
     const bool activating = !changed.front()->activeInHierarchy_;
     for (SceneObject* o : changed) o->activeInHierarchy_ = activating;
     if (activating) {
@@ -117,6 +123,7 @@ void World::RefreshActive(SceneObject& object) {
     } else {
         Deactivate(changed);
     }
+    changed.swap(refreshScratch_);
 }
 
 void World::Activate(std::vector<SceneObject*>& changed) {

@@ -119,6 +119,7 @@ private:
     int batchDepth_ = 0;
     uint64_t nextSequence_ = 1;
     uint64_t layerChanges_ = 0;
+    std::vector<SceneObject*> refreshScratch_;  // reused by RefreshActive
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, void*> services_;
     std::string scenePath_;

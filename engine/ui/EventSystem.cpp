@@ -48,11 +48,10 @@ bool Execute(SceneObject* o, F&& call) {
     return !handlers.empty();
 }
 
-std::vector<SceneObject*> Chain(SceneObject* o) {
-    std::vector<SceneObject*> chain;
+void Chain(SceneObject* o, std::vector<SceneObject*>& chain) {
+    chain.clear();
     for (Transform* t = o ? &o->GetTransform() : nullptr; t; t = t->Parent())
         chain.push_back(&t->Object());
-    return chain;
 }
 
 Vec2 DirectionVector(MoveDirection d) {
@@ -280,8 +279,12 @@ void EventSystem::Release(PointerState& p) {
 void EventSystem::UpdateHover(PointerState& p, SceneObject* hit) {
     SceneObject* old = p.enter.Get();
     if (old == hit) return;
-    const std::vector<SceneObject*> oldChain = Chain(old);
-    const std::vector<SceneObject*> newChain = Chain(hit);
+    // The lists are kept from one change to the next (a nested change starts empty ones).
+    std::vector<SceneObject*> oldChain, newChain;
+    oldChain.swap(oldChain_);
+    newChain.swap(newChain_);
+    Chain(old, oldChain);
+    Chain(hit, newChain);
     auto inOld = [&](SceneObject* o) {
         return std::find(oldChain.begin(), oldChain.end(), o) != oldChain.end();
     };
@@ -299,6 +302,8 @@ void EventSystem::UpdateHover(PointerState& p, SceneObject* hit) {
         Execute<IPointerEnterHandler>(o,
                                       [&](IPointerEnterHandler& h) { h.OnPointerEnter(p.data); });
     }
+    oldChain.swap(oldChain_);
+    newChain.swap(newChain_);
 }
 
 void EventSystem::SelectFirst() {

@@ -96,6 +96,7 @@ private:
     std::optional<int> touchAsMouse_;  // the finger that drives the mouse this frame
     MoveDirection heldDir_ = MoveDirection::None;
     double nextRepeat_ = 0;
+    std::vector<SceneObject*> oldChain_, newChain_;  // reused by UpdateHover
 };
 
 }  // namespace hm
