@@ -72,7 +72,12 @@ Vec2 DirectionVector(MoveDirection d) {
 
 }  // namespace
 
-EventSystem::EventSystem(World& world) : world_(world) {}
+EventSystem::EventSystem(World& world) : world_(world) {
+    // Room for the parent chains of hovered objects, so that hovering allocates nothing.
+    constexpr size_t kChainDepth = 32;
+    oldChain_.reserve(kChainDepth);
+    newChain_.reserve(kChainDepth);
+}
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
     if (pointerId == -1 && touchAsMouse_ && !pointers_.count(-1)) pointerId = *touchAsMouse_;
