@@ -4,11 +4,12 @@
 
 namespace game {
 
-// Starts the analytics service before the first frame of the first scene. The game has
-// no analytics service yet, so for now it marks the place in the scene and does nothing
-// (docs/game/pending-links.md).
+// Starts the progression analytics service before the first frame of the first scene
+// (game/services/Analytics.h: the provider chosen by the preferences).
 class InitManager : public hm::Component {
 public:
+    void Start() override;
+
     static void Reflect(hm::TypeBuilder<InitManager>& type);
 };
 
