@@ -58,8 +58,9 @@ inline hm::Vec2 ExactOffset(float d2) {
 
 class EnemyWorld : public ObjectWorld {
 public:
-    explicit EnemyWorld(hm::Json objects, hm::test::TestAppOptions options = {})
-        : ObjectWorld(WithPlayer(std::move(objects)), options) {}
+    explicit EnemyWorld(hm::Json objects, hm::test::TestAppOptions options = {},
+                        const hm::Json& inventoryFields = hm::Json::object())
+        : ObjectWorld(WithPlayer(std::move(objects)), options, inventoryFields) {}
 
     static hm::Json WithPlayer(hm::Json objects) {
         objects.push_back(Floor());
