@@ -32,7 +32,8 @@ void Trap::Reflect(hm::TypeBuilder<Trap>& type) {
     type.Field("m_RepairCollider", &Trap::m_RepairCollider,
                "Where the player has a spent trap repaired");
     type.Field("m_RemoveItemForRepair", &Trap::m_RemoveItemForRepair,
-               "The item one repair consumes");
+               "The item one repair consumes")
+        .Required();
     type.Field("m_NoItemText", &Trap::m_NoItemText,
                "Language key of the hint when a repair lacks the item; \"\" shows nothing");
     type.Field("m_Damage", &Trap::m_Damage, "Health taken from the enemy that sets it off");
