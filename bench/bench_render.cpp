@@ -48,10 +48,10 @@ struct Scene {
 };
 
 Scene MakeScene(hm::SdlPlatform& window, int boxes) {
-    hm::Shader::SetDataFolder(HM_DATA_DIR);
     Scene s;
     s.world = std::make_unique<hm::World>();
     s.render = s.world->AddSystem(std::make_unique<hm::RenderSystem>(*s.world, window));
+    s.render->Shaders().SetDataFolder(HM_DATA_DIR);
     hm::SceneObject* cam = s.world->CreateObject("Camera");
     cam->GetTransform().SetPosition({0, 12, -30});
     cam->GetTransform().SetRotation(hm::EulerToQuat({25, 0, 0}));
@@ -68,7 +68,7 @@ Scene MakeScene(hm::SdlPlatform& window, int boxes) {
     const hm::Color colors[4] = {
         {0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.2f, 1}, {0.2f, 0.3f, 0.9f, 1}, {0.8f, 0.8f, 0.7f, 1}};
     for (int m = 0; m < 4; ++m) {
-        materials[m] = std::make_shared<hm::Material>(hm::Shader::Find("Standard"));
+        materials[m] = std::make_shared<hm::Material>(s.render->Shaders().Find("Standard"));
         materials[m]->SetColor("_Color", colors[m]);
     }
     // A 50 × 40 field of boxes filling the view.

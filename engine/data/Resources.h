@@ -63,6 +63,16 @@ public:
     // The file for a data path, trying each extension if the path has none that exists.
     std::optional<std::filesystem::path> Locate(std::string_view path,
                                                 const std::vector<std::string>& extensions) const;
+    // A cache of a subsystem above that belongs with this store (the shaders its materials
+    // use), made from the data folder on first use and kept by Unload: loaded programs
+    // outlive a scene change, and two stores never share one.
+    template <class T>
+    T& Attached() {
+        auto& slot = attached_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>(dataDir_);
+        return *std::static_pointer_cast<T>(slot);
+    }
+
     // Forgets every cached asset (the memory reclamation of a scene change).
     void Unload() {
         cache_.clear();
@@ -79,6 +89,7 @@ private:
     // By canonical path; and by each spelling met, so that a repeated load touches no file.
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> spellings_;
+    std::map<std::type_index, std::shared_ptr<void>> attached_;
 };
 
 }  // namespace hm

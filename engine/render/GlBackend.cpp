@@ -21,6 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenDrawList.h"
+#include "engine/render/ShaderLibrary.h"
 
 namespace hm {
 namespace {
@@ -51,16 +52,17 @@ GLenum DepthFunc(DepthTest t) {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface& surface, std::string& error) {
+std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface& surface, ShaderLibrary& shaders,
+                                             std::string& error) {
     auto backend = std::make_unique<GlBackend>(surface);
-    if (!backend->Init(error)) return nullptr;
+    if (!backend->Init(shaders, error)) return nullptr;
     return backend;
 }
 
 GlBackend::GlBackend(GlSurface& surface)
     : surface_(surface), context_(std::make_shared<GlContextToken>()) {}
 
-bool GlBackend::Init(std::string& error) {
+bool GlBackend::Init(ShaderLibrary& shaders, std::string& error) {
 #ifdef __GLIBC__
     // A frame of ours allocates nothing, so nothing of ours sits above the large buffers a
     // software GL driver frees and makes again each frame: the C library would hand them
@@ -77,9 +79,9 @@ bool GlBackend::Init(std::string& error) {
     }
     resources_ = std::make_unique<GlResourceCache>(context_);
     programs_ = std::make_unique<GlProgramCache>(context_);
-    errorShader_ = Shader::Find("Hidden/InternalError");
-    blitShader_ = Shader::Find("Hidden/BlitCopy");
-    overlayShader_ = Shader::Find("Hidden/Overlay");
+    errorShader_ = shaders.Find("Hidden/InternalError");
+    blitShader_ = shaders.Find("Hidden/BlitCopy");
+    overlayShader_ = shaders.Find("Hidden/Overlay");
     if (!blitShader_ || !overlayShader_) {
         error = "the engine's shaders Hidden/BlitCopy and Hidden/Overlay are missing";
         return false;

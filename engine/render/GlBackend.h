@@ -22,7 +22,7 @@ public:
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
-    bool Init(std::string& error);
+    bool Init(ShaderLibrary& shaders, std::string& error);
 
     bool IsNull() const override { return false; }
     Vec2 ScreenSize() const override;

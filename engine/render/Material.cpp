@@ -10,6 +10,7 @@
 #include "engine/data/Resources.h"
 #include "engine/data/TypeBuilder.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderLibrary.h"
 #include "engine/render/Texture.h"
 
 namespace hm {
@@ -164,7 +165,7 @@ std::shared_ptr<Material> LoadMaterialFile(const std::filesystem::path& file, Lo
     auto material = std::make_shared<Material>();
     {
         RecordPlace place(ctx, "", "Material", "shader");
-        auto shader = Shader::Find(data.shader);
+        auto shader = ctx.resources ? ShaderLibrary::Of(*ctx.resources).Find(data.shader) : nullptr;
         if (!shader) ctx.Error("no shader '" + data.shader + "'");
         material->SetShader(std::move(shader));
     }

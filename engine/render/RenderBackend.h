@@ -9,6 +9,8 @@
 
 namespace hm {
 
+class ShaderLibrary;
+
 class GlSurface;
 class Material;
 class Mesh;
@@ -93,6 +95,7 @@ private:
 
 // The OpenGL 3.3 back end on the surface's current context; null with the reason when the
 // context is not good enough.
-std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface& surface, std::string& error);
+std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface& surface, ShaderLibrary& shaders,
+                                             std::string& error);
 
 }  // namespace hm

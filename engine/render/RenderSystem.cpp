@@ -29,23 +29,24 @@ namespace hm {
 namespace {
 
 const bool kInstaller = RegisterSystemInstaller(200, "render", [](AppContext& context) {
-    Shader::SetDataFolder(context.resources.DataDir());
+    ShaderLibrary* shaders = &ShaderLibrary::Of(context.resources);
     std::unique_ptr<RenderSystem> system;
     if (auto* surface = dynamic_cast<GlSurface*>(&context.platform)) {
-        system = std::make_unique<RenderSystem>(context.world, *surface);
+        system = std::make_unique<RenderSystem>(context.world, *surface, shaders);
     } else if (!context.config.screenshots.empty()) {
         // A headless run that wants pictures draws on a hidden surface when it can.
         std::string error;
         auto hidden = CreateHiddenSurface(context.config.width, context.config.height, error);
         if (hidden) {
-            system = std::make_unique<RenderSystem>(context.world, std::move(hidden));
+            system = std::make_unique<RenderSystem>(context.world, std::move(hidden), shaders);
         } else {
             Log::Error("--screenshot needs a GL context and none could be made (" + error +
                        "); no screenshot will be written");
         }
     }
     if (!system)
-        system = std::make_unique<RenderSystem>(context.world, context.platform.ScreenSize());
+        system =
+            std::make_unique<RenderSystem>(context.world, context.platform.ScreenSize(), shaders);
     system->ScheduleScreenshots(context.config.screenshots);
     system->ReportTo(context.world.TryService<FrameSamples>());
     context.world.AddSystem(std::move(system));
@@ -94,14 +95,17 @@ void OrderedRemove(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world, Vec2 screenSize) : world_(world) {
+RenderSystem::RenderSystem(World& world, Vec2 screenSize, ShaderLibrary* shaders) : world_(world) {
+    UseShaders(shaders);
     backend_ = std::make_unique<NullBackend>(screenSize);
     Init();
 }
 
-RenderSystem::RenderSystem(World& world, GlSurface& surface) : world_(world) {
+RenderSystem::RenderSystem(World& world, GlSurface& surface, ShaderLibrary* shaders)
+    : world_(world) {
+    UseShaders(shaders);
     std::string error;
-    backend_ = MakeGlBackend(surface, error);
+    backend_ = MakeGlBackend(surface, *shaders_, error);
     if (!backend_) {
         Log::Error("The renderer cannot use this GL context (" + error +
                    "); nothing will be drawn");
@@ -110,9 +114,17 @@ RenderSystem::RenderSystem(World& world, GlSurface& surface) : world_(world) {
     Init();
 }
 
-RenderSystem::RenderSystem(World& world, std::unique_ptr<GlSurface> surface)
-    : RenderSystem(world, *surface) {
+RenderSystem::RenderSystem(World& world, std::unique_ptr<GlSurface> surface, ShaderLibrary* shaders)
+    : RenderSystem(world, *surface, shaders) {
     ownedSurface_ = std::move(surface);
+}
+
+void RenderSystem::UseShaders(ShaderLibrary* shaders) {
+    if (!shaders) {
+        ownShaders_ = std::make_unique<ShaderLibrary>();
+        shaders = ownShaders_.get();
+    }
+    shaders_ = shaders;
 }
 
 void RenderSystem::Init() {
@@ -242,7 +254,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
     if (IsNull()) return;
     DrawListBuilder::CollectLights(lights_, frameLights_);
     if (!errorMaterial_ && !IsNull()) {
-        if (auto shader = Shader::Find("Hidden/InternalError"))
+        if (auto shader = shaders_->Find("Hidden/InternalError"))
             errorMaterial_ = std::make_shared<Material>(shader);
     }
     DrawListBuilder::Build(camera, renderers_, frameLights_, errorMaterial_.get(), items_, stats_);

@@ -10,6 +10,7 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/ScreenDrawList.h"
+#include "engine/render/ShaderLibrary.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/WorldSystem.h"
 
@@ -43,12 +44,16 @@ struct ScreenshotRequest;
 // screenshots that are due, then shows the frame.
 class RenderSystem : public WorldSystem {
 public:
+    // Each takes its shaders from `shaders` (which must outlive the system: the library of
+    // the world's store of assets), or without one from a library of its own that knows
+    // only the engine's shaders until Shaders().SetDataFolder is called.
     // The null renderer of a screen of `screenSize` pixels.
-    RenderSystem(World& world, Vec2 screenSize);
+    RenderSystem(World& world, Vec2 screenSize, ShaderLibrary* shaders = nullptr);
     // Draws on `surface`, which must outlive the system.
-    RenderSystem(World& world, GlSurface& surface);
+    RenderSystem(World& world, GlSurface& surface, ShaderLibrary* shaders = nullptr);
     // Draws on a surface of its own (a hidden one).
-    RenderSystem(World& world, std::unique_ptr<GlSurface> surface);
+    RenderSystem(World& world, std::unique_ptr<GlSurface> surface,
+                 ShaderLibrary* shaders = nullptr);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -64,6 +69,9 @@ public:
     // The built-in mesh of that name (see Mesh::MakePrimitive), made once for this
     // renderer's renderers; null for another name.
     const std::shared_ptr<Mesh>& Primitive(std::string_view name);
+
+    // The shaders this renderer draws with.
+    ShaderLibrary& Shaders() { return *shaders_; }
 
     // Temporary render textures for passes, trimmed at the end of each frame.
     RenderTexturePool& Temporaries() { return temporaries_; }
@@ -112,6 +120,9 @@ private:
 
     World& world_;
     std::unique_ptr<GlSurface> ownedSurface_;
+    void UseShaders(ShaderLibrary* shaders);
+    std::unique_ptr<ShaderLibrary> ownShaders_;
+    ShaderLibrary* shaders_ = nullptr;
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<RenderSettings> settings_;
     std::unique_ptr<QualitySettings> quality_;

@@ -15,34 +15,19 @@ namespace {
 
 uint32_t nextShaderId = 1;
 
-// The engine runs on one thread: the library needs no lock.
-struct Library {
-    std::vector<std::filesystem::path> folders;
-    std::map<std::string, std::shared_ptr<Shader>, std::less<>> loaded;
-    std::map<std::string, bool, std::less<>> missing;  // reported once
-    std::vector<std::string> globalKeywords;
-    uint64_t globalVersion = 1;
+// Keywords enabled for every material: render state of the one renderer a program has.
+struct GlobalKeywordState {
+    std::vector<std::string> keywords;
+    uint64_t version = 1;
 };
 
-Library& Lib() {
-    static Library lib;
-    return lib;
-}
-
-std::vector<std::filesystem::path> SearchFolders(const Library& lib) {
-    std::vector<std::filesystem::path> folders = lib.folders;
-#ifdef HM_ENGINE_SHADER_DIR
-    folders.emplace_back(HM_ENGINE_SHADER_DIR);
-#endif
-    return folders;
+GlobalKeywordState& Globals() {
+    static GlobalKeywordState state;
+    return state;
 }
 
 bool SafeName(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    for (const auto& part : std::filesystem::path(std::string(name))) {
-        if (part == "..") return false;
-    }
-    return true;
+    return Shader::IsSafeName(name);
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -154,64 +139,12 @@ bool QueueFrom(const Json& v, int& queue) {
 
 Shader::Shader() : id_(nextShaderId++) {}
 
-void Shader::SetDataFolder(const std::filesystem::path& dataDir) {
-    Library& lib = Lib();
-    const std::filesystem::path folder = dataDir / "shaders";
-    if (lib.folders.size() == 1 && lib.folders.front() == folder) return;
-    lib.folders = {folder};
-    lib.loaded.clear();
-    lib.missing.clear();
-}
-
-void Shader::ClearCache() {
-    Library& lib = Lib();
-    lib.loaded.clear();
-    lib.missing.clear();
-}
-
-std::shared_ptr<Shader> Shader::Find(std::string_view name) {
-    Library& lib = Lib();
-    if (auto it = lib.loaded.find(name); it != lib.loaded.end()) return it->second;
-    if (lib.missing.count(name)) return nullptr;
-    const auto folders = SearchFolders(lib);
-
-    std::string error;
-    std::shared_ptr<Shader> shader;
-    bool found = false;
-    if (SafeName(name)) {
-        for (const auto& folder : folders) {
-            const std::filesystem::path file = folder / (std::string(name) + ".glsl");
-            std::string text;
-            if (!ReadTextFile(file, text)) continue;
-            found = true;
-            auto s = std::make_shared<Shader>();
-            std::vector<std::filesystem::path> includeFolders{folder};
-            for (const auto& f : folders) {
-                if (f != folder) includeFolders.push_back(f);
-            }
-            LoadContext ctx;
-            ctx.file = "shaders/" + std::string(name) + ".glsl";
-            if (s->Parse(std::string(name), file, text, includeFolders, ctx))
-                shader = std::move(s);
-            else
-                error = ctx.GetStatus().Text();
-            break;
-        }
+bool Shader::IsSafeName(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (const auto& part : std::filesystem::path(std::string(name))) {
+        if (part == "..") return false;
     }
-    if (!shader) {
-        lib.missing[std::string(name)] = true;
-        if (found) {
-            Log::Error(error);
-        } else {
-            std::string where;
-            for (const auto& f : folders) where += (where.empty() ? "" : ", ") + f.string();
-            Log::Error("Shader '" + std::string(name) + "' not found (looked for " +
-                       std::string(name) + ".glsl in " + where + ")");
-        }
-        return nullptr;
-    }
-    lib.loaded[std::string(name)] = shader;
-    return shader;
+    return true;
 }
 
 bool Shader::Parse(std::string name, const std::filesystem::path& file, const std::string& text,
@@ -320,34 +253,31 @@ int Shader::KeywordIndex(std::string_view keyword) const {
 }
 
 void Shader::EnableKeyword(std::string_view keyword) {
-    Library& lib = Lib();
-    if (std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword) !=
-        lib.globalKeywords.end())
-        return;
-    lib.globalKeywords.emplace_back(keyword);
-    ++lib.globalVersion;
+    GlobalKeywordState& lib = Globals();
+    if (std::find(lib.keywords.begin(), lib.keywords.end(), keyword) != lib.keywords.end()) return;
+    lib.keywords.emplace_back(keyword);
+    ++lib.version;
 }
 
 void Shader::DisableKeyword(std::string_view keyword) {
-    Library& lib = Lib();
-    auto it = std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword);
-    if (it == lib.globalKeywords.end()) return;
-    lib.globalKeywords.erase(it);
-    ++lib.globalVersion;
+    GlobalKeywordState& lib = Globals();
+    auto it = std::find(lib.keywords.begin(), lib.keywords.end(), keyword);
+    if (it == lib.keywords.end()) return;
+    lib.keywords.erase(it);
+    ++lib.version;
 }
 
 bool Shader::IsKeywordEnabled(std::string_view keyword) {
-    Library& lib = Lib();
-    return std::find(lib.globalKeywords.begin(), lib.globalKeywords.end(), keyword) !=
-           lib.globalKeywords.end();
+    const GlobalKeywordState& lib = Globals();
+    return std::find(lib.keywords.begin(), lib.keywords.end(), keyword) != lib.keywords.end();
 }
 
 uint64_t Shader::GlobalKeywordVersion() {
-    return Lib().globalVersion;
+    return Globals().version;
 }
 
 const std::vector<std::string>& Shader::GlobalKeywords() {
-    return Lib().globalKeywords;
+    return Globals().keywords;
 }
 
 }  // namespace hm

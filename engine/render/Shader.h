@@ -26,16 +26,12 @@ enum class DepthTest { Less, LessEqual, Always };
 //   #pragma cull back | front | off
 // `#include "file"` pulls in another file of the shader folders (the shader's own first). The
 // engine's uniforms and vertex inputs are in engine/shaders/Include/Hm.glsl.
+// Shaders are loaded by name through a ShaderLibrary, which the renderer and the store of
+// assets own; a Shader is only the parsed program.
 class Shader {
 public:
-    // The shader of that name, loaded once; null with one log line when it is missing or
-    // its header is wrong.
-    static std::shared_ptr<Shader> Find(std::string_view name);
-    // Folders searched by Find, first to last, after the game's data folder's shaders/ set
-    // here (the engine's own shaders come last).
-    static void SetDataFolder(const std::filesystem::path& dataDir);
-    // Forgets loaded shaders (after a data change, in tests).
-    static void ClearCache();
+    // A name that stays inside the shader folders: relative, without "..".
+    static bool IsSafeName(std::string_view name);
 
     // Keywords enabled for every material.
     static void EnableKeyword(std::string_view keyword);
@@ -65,7 +61,7 @@ public:
     CullMode Cull() const { return cull_; }
     uint32_t Id() const { return id_; }
 
-    // Parses a shader from text (Find reads the file; tests may use this directly).
+    // Parses a shader from text (ShaderLibrary::Find reads the file; tests may use this).
     // Includes are looked for in `includeFolders`, first to last. The "#pragma" lines are
     // the "Shader" record of docs/formats.md, read by the field codec; false after
     // reporting every mistake to ctx ("shaders/T.glsl: line 3: Shader.blend: ...").

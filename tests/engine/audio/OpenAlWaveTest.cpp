@@ -28,6 +28,14 @@ struct Rendered {
     size_t FrameAt(double seconds) const {
         return std::min(Frames(), static_cast<size_t>(std::max(0.0, seconds) * kRate));
     }
+    // Seconds from the start to the last frame louder than `threshold` in either channel.
+    double LastLoud(int threshold = 200) const {
+        for (size_t f = Frames(); f-- > 0;) {
+            if (std::abs(samples[f * 2]) > threshold || std::abs(samples[f * 2 + 1]) > threshold)
+                return static_cast<double>(f) / kRate;
+        }
+        return 0;
+    }
     // Largest magnitude in one channel (or both with -1) over [from, to) seconds.
     int Peak(double from, double to, int channel = -1) const {
         int peak = 0;
@@ -180,15 +188,18 @@ TEST_F(WaveOutput, ASoundOnTheListenersRightIsLouderInTheRightChannel) {
     source->SetSpatial(true);
     source->GetTransform().SetPosition({3, 0, 0});
     source->Play();
-    RunUntil(0.4);
-    const double turned = Elapsed();
+    RunUntil(0.6);
     camera->GetTransform().SetRotation(EulerToQuat({0, 180, 0}));  // now the sound is on the left
-    RunUntil(turned + 0.4);
+    RunUntil(Elapsed() + 0.6);
     const Rendered out = Finish();
-    const int left1 = out.Peak(kSlack, turned - kSlack, 0);
-    const int right1 = out.Peak(kSlack, turned - kSlack, 1);
-    const int left2 = out.Peak(turned + kSlack, turned + 0.3, 0);
-    const int right2 = out.Peak(turned + kSlack, turned + 0.3, 1);
+    // The windows sit at the two ends of what was written, far from the turn: the writer
+    // runs on its own thread and may lag the game's clock on a busy machine.
+    const double end = out.LastLoud();
+    ASSERT_GT(end, 0.9);
+    const int left1 = out.Peak(kSlack, kSlack + 0.2, 0);
+    const int right1 = out.Peak(kSlack, kSlack + 0.2, 1);
+    const int left2 = out.Peak(end - 0.25, end - 0.05, 0);
+    const int right2 = out.Peak(end - 0.25, end - 0.05, 1);
     EXPECT_GT(right1, 2 * left1) << left1 << " " << right1;
     EXPECT_GT(left2, 2 * right2) << left2 << " " << right2;
 }

@@ -16,11 +16,11 @@ namespace {
 class DrawList : public ::testing::Test {
 protected:
     void SetUp() override {
-        Shader::SetDataFolder(HM_DATA_DIR);
         render = world.AddSystem(std::make_unique<RenderSystem>(world, Vec2(1280, 720)));
+        render->Shaders().SetDataFolder(HM_DATA_DIR);
         camera = world.CreateObject("Camera")->AddComponent<Camera>();
-        opaque = std::make_shared<Material>(Shader::Find("Unlit"));
-        glass = std::make_shared<Material>(Shader::Find("Unlit/Transparent"));
+        opaque = std::make_shared<Material>(render->Shaders().Find("Unlit"));
+        glass = std::make_shared<Material>(render->Shaders().Find("Unlit/Transparent"));
     }
 
     MeshRenderer* Add(Vec3 at, std::shared_ptr<Material> m, int layer = 0) {
@@ -79,7 +79,7 @@ TEST_F(DrawList, LeavesOutWhatTheCameraCannotOrMayNotSee) {
 }
 
 TEST_F(DrawList, OpaqueByMaterialThenTransparentFromFarToNear) {
-    auto other = std::make_shared<Material>(Shader::Find("Unlit"));
+    auto other = std::make_shared<Material>(render->Shaders().Find("Unlit"));
     Add({0, 0, 5}, glass);
     Add({0, 0, 9}, glass);
     Add({1, 0, 5}, other);

@@ -30,7 +30,7 @@ class GlPass : public GlScene {
 protected:
     void SetUp() override {
         GlScene::SetUp();
-        if (!IsSkipped()) Shader::SetDataFolder(kTestData);
+        if (!IsSkipped()) render->Shaders().SetDataFolder(kTestData);
     }
 };
 
@@ -39,7 +39,7 @@ TEST_F(GlPass, PostProcessDrawsTheCameraIntoATextureAndThroughAMaterialToTheScre
     AddMesh("cube", {0, 0, 3}, MakeMaterial("Unlit", Color{1, 0, 0, 1}));
     AddMesh("cube", {-2.2f, 1.4f, 5}, MakeMaterial("Unlit", Color{0, 1, 0, 1}));  // up left
     auto* post = camera->Owner().AddComponent<PostProcess>();
-    post->material = std::make_shared<Material>(Shader::Find("Test/Invert"));
+    post->material = std::make_shared<Material>(render->Shaders().Find("Test/Invert"));
     ASSERT_NE(post->material->GetShader(), nullptr);
     DrawFrame();
     EXPECT_TRUE(Near(At(80, 60), Rgb{0, 255, 255})) << At(80, 60);    // red inverted
@@ -80,7 +80,7 @@ TEST_F(GlPass, BlitCopiesBetweenTexturesWithoutAMaterial) {
 TEST_F(GlPass, ShaderThatDoesNotCompileIsReportedOnceWithFileAndLineAndDrawnMagenta) {
     LogCapture log;
     AddCamera({0, 0, 0}, Color{0, 0, 0, 1});
-    auto broken = std::make_shared<Material>(Shader::Find("Test/Broken"));
+    auto broken = std::make_shared<Material>(render->Shaders().Find("Test/Broken"));
     ASSERT_NE(broken->GetShader(), nullptr);  // its header is fine; GLSL finds the fault
     AddMesh("cube", {0, 0, 3}, broken);
     DrawFrame();
@@ -99,7 +99,7 @@ TEST_F(GlPass, ShaderThatDoesNotCompileIsReportedOnceWithFileAndLineAndDrawnMage
 
 TEST_F(GlPass, MaterialAndGlobalKeywordsChooseTheShaderVariant) {
     AddCamera();
-    auto material = std::make_shared<Material>(Shader::Find("Test/Tint"));
+    auto material = std::make_shared<Material>(render->Shaders().Find("Test/Tint"));
     MeshRenderer* r = AddMesh("cube", {0, 0, 3}, material);
     struct Case {
         bool red, blue;
@@ -144,7 +144,7 @@ TEST_F(GlPass, EachSamplerReadsItsOwnTextureFromDrawToDraw) {
     };
     Camera* camera = AddCamera({0, 0, 0}, Color{0.5f, 0.5f, 0.5f, 1});
     for (const auto& d : draws) {
-        auto m = std::make_shared<Material>(Shader::Find("Test/FourTextures"));
+        auto m = std::make_shared<Material>(render->Shaders().Find("Test/FourTextures"));
         ASSERT_NE(m->GetShader(), nullptr);
         m->SetTexture("_TexA", d.a);
         m->SetTexture("_TexB", d.b);

@@ -30,9 +30,9 @@ protected:
         std::string reason;
         auto surface = MakeHiddenGlSurface(kWidth, kHeight, reason);
         if (!surface) GTEST_SKIP() << reason;
-        Shader::SetDataFolder(HM_DATA_DIR);
         world = std::make_unique<World>();
         render = world->AddSystem(std::make_unique<RenderSystem>(*world, std::move(surface)));
+        render->Shaders().SetDataFolder(HM_DATA_DIR);
         if (render->IsNull()) GTEST_SKIP() << "the GL context cannot be used by the renderer";
     }
 
@@ -45,7 +45,7 @@ protected:
     }
 
     std::shared_ptr<Material> MakeMaterial(const char* shader, Color color) {
-        auto m = std::make_shared<Material>(Shader::Find(shader));
+        auto m = std::make_shared<Material>(render->Shaders().Find(shader));
         m->SetColor("_Color", color);
         return m;
     }

@@ -15,6 +15,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTexturePool.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderLibrary.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 #include "support/engine/TestApp.h"
@@ -65,7 +66,6 @@ TEST(Primitives, EveryTriangleFacesOutwardAndNormalsAgree) {
 }
 
 TEST(MaterialFile, ReadsValuesTexturesAndKeywords) {
-    Shader::SetDataFolder(kTestData);
     Resources resources(kTestData);
     Status error;
     auto floor = resources.Load<Material>("materials/floor", &error);
@@ -88,7 +88,6 @@ TEST(MaterialFile, ReadsValuesTexturesAndKeywords) {
 }
 
 TEST(MaterialFile, NamesEveryMistakeWithTheFile) {
-    Shader::SetDataFolder(kTestData);
     Resources resources(kTestData);
     Status status;
     EXPECT_EQ(resources.Load<Material>("materials/bad", &status), nullptr);
@@ -167,15 +166,37 @@ TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
 }
 
 TEST(ShaderFile, MissingShaderIsReportedOnce) {
-    Shader::SetDataFolder(kTestData);
+    ShaderLibrary shaders(kTestData);
     LogCapture log;
-    EXPECT_EQ(Shader::Find("Test/Nothing"), nullptr);
-    EXPECT_EQ(Shader::Find("Test/Nothing"), nullptr);
+    EXPECT_EQ(shaders.Find("Test/Nothing"), nullptr);
+    EXPECT_EQ(shaders.Find("Test/Nothing"), nullptr);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("Test/Nothing"), std::string::npos);
     // The engine's own shaders are found beside a game's.
-    EXPECT_NE(Shader::Find("Hidden/BlitCopy"), nullptr);
-    EXPECT_EQ(Shader::Find("Test/Invert"), Shader::Find("Test/Invert"));
+    EXPECT_NE(shaders.Find("Hidden/BlitCopy"), nullptr);
+    EXPECT_EQ(shaders.Find("Test/Invert"), shaders.Find("Test/Invert"));
+}
+
+// Each store of assets and each renderer has its shaders: pointing one at another data
+// folder (as a second world in a test does) neither clears nor changes the other's.
+TEST(ShaderFile, EveryStoreOfAssetsHasShadersOfItsOwn) {
+    Resources first(kTestData);
+    Resources second(HM_DATA_DIR);
+    ShaderLibrary& mine = ShaderLibrary::Of(first);
+    EXPECT_EQ(&ShaderLibrary::Of(first), &mine);
+    ASSERT_NE(&ShaderLibrary::Of(second), &mine);
+    const auto invert = mine.Find("Test/Invert");
+    ASSERT_NE(invert, nullptr);
+    LogCapture log;
+    EXPECT_EQ(ShaderLibrary::Of(second).Find("Test/Invert"), nullptr);  // not in that folder
+    ShaderLibrary::Of(second).SetDataFolder(kTestData / "elsewhere");
+    EXPECT_EQ(mine.Find("Test/Invert"), invert);
+    EXPECT_EQ(first.Load<Material>("materials/floor")->GetShader(), mine.Find("Standard"));
+    // A renderer made without a store knows the engine's shaders, and only its own.
+    World world;
+    RenderSystem render(world, Vec2(64, 64));
+    EXPECT_NE(render.Shaders().Find("Hidden/BlitCopy"), nullptr);
+    EXPECT_NE(&render.Shaders(), &mine);
 }
 
 TEST(ImageFiles, PngAndJpegRoundTripAndLoadAsTexturesAndSprites) {

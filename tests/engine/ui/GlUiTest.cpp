@@ -13,6 +13,7 @@
 #include "engine/render/GlSurface.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -34,13 +35,13 @@ protected:
         std::string reason;
         auto surface = MakeHiddenGlSurface(width, height, reason);
         if (!surface) GTEST_SKIP() << reason;
-        Shader::SetDataFolder(HM_DATA_DIR);
         world = std::make_unique<World>();
         resources = std::make_unique<Resources>(HM_DATA_DIR);
         world->SetService<Resources>(resources.get());
         world->SetService<const ProjectSettings>(&project);
         world->SetService<ProjectSettings>(&project);
-        render = world->AddSystem(std::make_unique<RenderSystem>(*world, std::move(surface)));
+        render = world->AddSystem(std::make_unique<RenderSystem>(*world, std::move(surface),
+                                                                 &ShaderLibrary::Of(*resources)));
         if (render->IsNull()) GTEST_SKIP() << "the GL context cannot be used by the renderer";
         ui = world->AddSystem(std::make_unique<UISystem>(*world, &render->Overlay()));
         world->SetService<EventSystem>(&ui->Events());

@@ -22,6 +22,7 @@
 #include "engine/mesh/Mesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderLibrary.h"
 #include "engine/scene/World.h"
 #include "game/localization/LocalizationData.h"
 #include "game/ui/ItemData.h"
@@ -40,7 +41,6 @@ struct DataFolder {
 
     DataFolder() { world.SetService<hm::Resources>(&resources); }
     ~DataFolder() {
-        hm::Shader::ClearCache();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -103,9 +103,9 @@ TEST(DataFileErrors, EveryFileKindNamesFilePlaceAndFieldInOneForm) {
          "the names of this value"},
         {"shader", "shaders/Broken.glsl", "#pragma queue opaque\n#pragma blend sometimes\n",
          [](DataFolder& d) {
-             hm::Shader::SetDataFolder(d.dir);
+             hm::ShaderLibrary shaders(d.dir);
              hm::LogCapture log;
-             EXPECT_EQ(hm::Shader::Find("Broken"), nullptr);
+             EXPECT_EQ(shaders.Find("Broken"), nullptr);
              Status s;
              for (const std::string& line : log.Lines()) s.Add(line);
              return s;
