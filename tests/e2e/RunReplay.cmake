@@ -181,7 +181,7 @@ elseif(CHECK STREQUAL "devices")
   run_game("window run played through X" ${WITH_DISPLAY} ${X_INPUT}
            ${fixtures}/x_walk_and_turn.txt ${WORK}/window.rec ${GAME} --data ${data}
            --scene scenes/slice.json
-           --seconds 7 --width 480 --height 270 --record ${WORK}/window.rec
+           --seconds 8 --width 480 --height 270 --record ${WORK}/window.rec
            --data-dir ${WORK}/live-user --log ${WORK}/live.log --dump-state ${WORK}/live.json)
   # The wall clock stepped the live run: its frames were not all alike.
   file(STRINGS ${WORK}/window.rec steps REGEX " frame ")
@@ -191,7 +191,7 @@ elseif(CHECK STREQUAL "devices")
   if(distinct LESS 2)
     message(FATAL_ERROR "the window run's frames were all alike (${steps}): not the wall clock")
   endif()
-  run_game("headless replay" ${GAME} --headless --seconds 7 --data ${data}
+  run_game("headless replay" ${GAME} --headless --seconds 8 --data ${data}
            --script ${WORK}/window.rec --data-dir ${WORK}/replay-user --log ${WORK}/replay.log
            --dump-state ${WORK}/replay.json)
   player_pose(${WORK}/live.json live_position live_rotation)
