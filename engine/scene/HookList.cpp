@@ -4,13 +4,20 @@
 
 namespace hm {
 
-HookList::Entry HookList::KeyOf(Component* c) {
-    return {c->ExecutionOrder(), c->Sequence(), c};
+HookList::Key HookList::KeyOf(const Component* c) {
+    return {c->ExecutionOrder(), c->Sequence()};
 }
 
-bool HookList::Before(const Entry& a, const Entry& b) {
+bool HookList::Before(const Key& a, const Key& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.sequence < b.sequence;
+}
+
+void HookList::Insert(Component* c) {
+    const Key k = KeyOf(c);
+    const auto at = std::upper_bound(keys_.begin(), keys_.end(), k, Before) - keys_.begin();
+    keys_.insert(keys_.begin() + at, k);
+    entries_.insert(entries_.begin() + at, c);
 }
 
 void HookList::Add(Component* c) {
@@ -19,8 +26,7 @@ void HookList::Add(Component* c) {
         return;
     }
     CloseHoles();
-    const Entry e = KeyOf(c);
-    entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), e, Before), e);
+    Insert(c);
 }
 
 void HookList::Remove(Component* c) {
@@ -28,16 +34,24 @@ void HookList::Remove(Component* c) {
         pending_.erase(it);
         return;
     }
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), KeyOf(c), Before);
-    if (it != entries_.end() && it->component == c) {
-        it->component = nullptr;
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), KeyOf(c), Before) - keys_.begin();
+    if (at < static_cast<std::ptrdiff_t>(entries_.size()) && entries_[at] == c) {
+        entries_[at] = nullptr;
         ++holes_;
     }
 }
 
 void HookList::CloseHoles() {
     if (holes_ == 0) return;
-    std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
+    size_t out = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i]) continue;
+        entries_[out] = entries_[i];
+        keys_[out] = keys_[i];
+        ++out;
+    }
+    entries_.resize(out);
+    keys_.resize(out);
     holes_ = 0;
 }
 
@@ -45,13 +59,14 @@ void HookList::Flush() {
     CloseHoles();
     if (pending_.empty()) return;
     if (pending_.size() > 8) {
-        for (Component* c : pending_) entries_.push_back(KeyOf(c));
-        std::stable_sort(entries_.begin(), entries_.end(), Before);
+        for (Component* c : pending_) entries_.push_back(c);
+        std::stable_sort(
+            entries_.begin(), entries_.end(),
+            [](const Component* a, const Component* b) { return Before(KeyOf(a), KeyOf(b)); });
+        keys_.clear();
+        for (const Component* c : entries_) keys_.push_back(KeyOf(c));
     } else {
-        for (Component* c : pending_) {
-            const Entry e = KeyOf(c);
-            entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), e, Before), e);
-        }
+        for (Component* c : pending_) Insert(c);
     }
     pending_.clear();
 }

@@ -20,18 +20,20 @@ public:
     size_t Size() const { return entries_.size() - holes_; }
 
 private:
-    // The sort keys are kept with the entry, so that holes stay in order.
-    struct Entry {
+    // The sort keys, beside the entries (which a walk reads alone), so that holes stay in
+    // order.
+    struct Key {
         int order;
         uint64_t sequence;
-        Component* component;
     };
-    static Entry KeyOf(Component* c);
-    static bool Before(const Entry& a, const Entry& b);
+    static Key KeyOf(const Component* c);
+    static bool Before(const Key& a, const Key& b);
+    void Insert(Component* c);
     void Flush();
     void CloseHoles();
 
-    std::vector<Entry> entries_;
+    std::vector<Component*> entries_;
+    std::vector<Key> keys_;
     std::vector<Component*> pending_;
     int walking_ = 0;
     size_t holes_ = 0;
@@ -43,7 +45,7 @@ void HookList::ForEach(F&& call) {
     // Entries added during the walk wait in pending_, so the size stays fixed.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        if (Component* c = entries_[i].component) call(c);
+        if (Component* c = entries_[i]) call(c);
     }
     if (--walking_ == 0) Flush();
 }
