@@ -13,7 +13,7 @@
 #include "engine/render/GlSurface.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Shader.h"
+#include "engine/render/ShaderLibrary.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -39,13 +39,13 @@ protected:
         auto surface = hm::test::MakeHiddenGlSurface(w, h, reason);
         if (!surface) GTEST_SKIP() << reason;
         const std::string data = std::string(HM_SOURCE_DIR) + "/data";
-        hm::Shader::SetDataFolder(data);
         world = std::make_unique<hm::World>();
         resources = std::make_unique<hm::Resources>(data);
         world->SetService<hm::Resources>(resources.get());
         world->SetService<const hm::ProjectSettings>(&project);
         world->SetService<hm::ProjectSettings>(&project);
-        render = world->AddSystem(std::make_unique<hm::RenderSystem>(*world, std::move(surface)));
+        render = world->AddSystem(std::make_unique<hm::RenderSystem>(
+            *world, std::move(surface), &hm::ShaderLibrary::Of(*resources)));
         if (render->IsNull()) GTEST_SKIP() << "the GL context cannot be used by the renderer";
         ui = world->AddSystem(std::make_unique<hm::UISystem>(*world, &render->Overlay()));
         world->SetService<hm::EventSystem>(&ui->Events());
