@@ -154,6 +154,9 @@ int main(int argc, char** argv) {
     std::vector<Step> steps;
     std::string why;
     XTest xtest;
+    // The game's windows come and go while the tree is searched for its main one: a window
+    // gone between listing and asking is an X error that would otherwise end this program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Display* display = XOpenDisplay(nullptr);
     if (!display) why = "no X display (DISPLAY is not set or cannot be opened)";
     if (!display || !ReadSteps(argv[1], steps, why) || !xtest.Load(why)) {
