@@ -22,6 +22,7 @@
 #include "game/core/Utils.h"
 #include "game/objects/ObjectDoor.h"
 #include "game/player/PlayerController.h"
+#include "game/services/Chase.h"
 
 namespace game {
 namespace {
@@ -134,6 +135,7 @@ void Mob::Sleep() {
     SetController(false);
     if (hm::AudioSource* source = m_Audio.Get()) source->SetEnabled(false);
     isStop = true;
+    SetChasing(false);
 }
 
 void Mob::WakeUp() {
@@ -172,7 +174,14 @@ bool Mob::CheckPlayer(bool& patrolling) {
     }
     lastPatrolling = patrolling;
     lastCheckPlayerDistance = t;
+    SetChasing(!patrolling);
     return true;
+}
+
+void Mob::SetChasing(bool on) {
+    if (on == chasing_) return;
+    chasing_ = on;
+    Chase::chasers += on ? 1 : -1;
 }
 
 void Mob::PatrolDecision() {
@@ -372,6 +381,7 @@ void Mob::Death(bool kill) {
     State = TState::Death;
     timeDeath = GetTime().TimeSinceStart();
     timeRespawn = -1;
+    SetChasing(false);
     if (kill) {
         if (GameManager* gm = GameManager::Instance.Get()) gm->SetScore(gm->Score() + m_Score);
         IProximityNoise::Report(timeDeath + 1, FAR_DISTANCE);
@@ -404,6 +414,7 @@ hm::Routine Mob::CRespawn() {
 }
 
 void Mob::OnDisable() {
+    SetChasing(false);
     IProximityNoise::Report(GetTime().TimeSinceStart() + kCheckInterval, FAR_DISTANCE);
 }
 

@@ -138,6 +138,8 @@ private:
     void PlayOnce(const std::shared_ptr<hm::AudioClip>& clip);
 
     bool initialised_ = false;  // Init has run (the animator was looked for)
+    bool chasing_ = false;      // counted in Chase::chasers
+    void SetChasing(bool on);
 };
 
 }  // namespace game

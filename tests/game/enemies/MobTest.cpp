@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/core/Utils.h"
 #include "game/enemies/EnemyScene.h"
 #include "game/objects/ObjectDoor.h"
+#include "game/services/Chase.h"
 
 namespace game::test {
 namespace {
@@ -368,6 +370,45 @@ TEST(Mob, ReportsItsDistanceToTheEffect) {
     mob.SetEnabled(false);
     ASSERT_EQ(noise.reports.size(), 1u);
     EXPECT_FLOAT_EQ(noise.reports[0].second, Mob::FAR_DISTANCE);
+}
+
+// A chasing mob is counted while the chase lasts, so no rewarded video is offered; the count
+// goes back when the player gets away, when the mob dies, sleeps or is switched off.
+TEST(Mob, CountedAsAChaserOnlyWhileChasing) {
+    struct Case {
+        const char* name;
+        std::function<void(EnemyWorld&, Mob&)> end;
+    };
+    const Case cases[] = {
+        {"player gets away",
+         [](EnemyWorld& w, Mob&) {
+             w.PlacePlayer({0, 0, 12});
+         }},
+        {"mob dies", [](EnemyWorld&, Mob& mob) { mob.Damage(500); }},
+        {"mob sleeps",
+         [](EnemyWorld& w, Mob&) {
+             w.PlacePlayer({0, 0, 40});
+         }},
+        {"mob switched off", [](EnemyWorld&, Mob& mob) { mob.SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Chase::chasers = 0;
+        EnemyWorld w(hm::Json::array({MobAt("Mob", {0, 0, 0})}));
+        ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+        Mob& mob = w.MobRef();
+        w.PlacePlayer({0, 0, 7});
+        w.Run(0.3);
+        EXPECT_EQ(Chase::chasers, 0);
+        w.PlacePlayer({0, 0, 4});
+        w.Run(0.3);
+        EXPECT_EQ(Chase::chasers, 1);
+        w.Run(0.3);  // further checks of the same chase count nothing more
+        EXPECT_EQ(Chase::chasers, 1);
+        c.end(w, mob);
+        w.Run(0.3);
+        EXPECT_EQ(Chase::chasers, 0);
+    }
 }
 
 }  // namespace
