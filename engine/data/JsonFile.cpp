@@ -63,39 +63,66 @@ bool ReadJsonFile(const std::filesystem::path& file, Json& out, LoadContext& ctx
     return false;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
-                         std::string& error) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        error = temp.string() + ": " + std::strerror(errno);
-        return false;
-    }
+namespace {
+
+// Writes all of `text` to `fd`, retrying short and interrupted writes.
+bool WriteAll(int fd, const std::string& text) {
     size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = temp.string() + ": " + std::strerror(errno);
-            ::close(fd);
-            std::filesystem::remove(temp, ec);
             return false;
         }
         written += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = temp.string() + ": " + std::strerror(errno);
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    if (std::rename(temp.c_str(), file.c_str()) != 0) {
-        error = file.string() + ": " + std::strerror(errno);
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
     return true;
+}
+
+// Makes the folder's entries (the rename) durable: without it a power cut can bring back
+// the old name even though the new data reached the disk.
+bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
+    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = dir.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) error = dir.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
+                         std::string& error) {
+    // Temp file, flush to the disk, rename over the old one, flush the folder: a crash at
+    // any instant leaves either the old file or the new one, whole, under `file`.
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = temp.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (!ok) error = temp.string() + ": " + std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = temp.string() + ": " + std::strerror(errno);
+    }
+    if (ok && std::rename(temp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        error = file.string() + ": " + std::strerror(errno);
+    }
+    if (!ok) {
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return SyncFolder(file.parent_path(), error);
 }
 
 }  // namespace hm

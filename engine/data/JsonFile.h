@@ -15,7 +15,9 @@ bool ParseJsonText(const std::string& text, Json& out, std::string& error);
 // The same, for a loader: a failure goes to ctx as "file: line 12, column 5: ...".
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, LoadContext& ctx);
 bool ReadTextFile(const std::filesystem::path& file, std::string& out);
-// Writes to a temporary file in the same folder, flushes it, then renames it over `file`.
+// Writes to a temporary file in the same folder, fsyncs it, renames it over `file` and
+// fsyncs the folder: after a crash or a power cut at any instant `file` is the old text or
+// the new one, whole. On failure the old file is untouched and no temporary file is left.
 bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
                          std::string& error);
 

@@ -10,9 +10,10 @@ namespace hm {
 
 // The preference store: ints, floats and strings by key, kept in one JSON file
 // (prefs.json in the user's data folder). Save writes the whole file to a temporary
-// file, flushes it and renames it over the old one. A file that cannot be read is moved
-// aside to prefs.json.bad-<timestamp>, reported once, and the store starts empty, so the
-// next save never overwrites something it could not understand.
+// file, fsyncs it, renames it over the old one and fsyncs the folder, so a crash or a
+// power cut during a save leaves the old file or the new one, whole. A file that cannot be read is
+// moved aside to prefs.json.bad-<timestamp>, reported once, and the store starts empty, so the next
+// save never overwrites something it could not understand.
 class Prefs {
 public:
     Prefs() = default;  // in memory only, until Open

@@ -86,5 +86,49 @@ TEST_F(PrefsFixture, AnUnreadableFileIsKeptAsideReportedOnceAndNeverOverwritten)
     }
 }
 
+TEST_F(PrefsFixture, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+    Prefs a;
+    ASSERT_TRUE(a.Open(file));
+    a.SetString("Game_Data_0", "old");
+    ASSERT_TRUE(a.Save());
+    std::string before;
+    ASSERT_TRUE(ReadTextFile(file, before));
+
+    // Each way the write can be refused: the temporary name is taken by a folder (the
+    // temporary file cannot be made), or the store's own name is (the rename fails).
+    struct Case {
+        const char* what;
+        std::filesystem::path blocked;
+        std::filesystem::path target;
+    };
+    const std::filesystem::path other = dir / "other.json";
+    for (const Case& c : {Case{"temporary name taken", dir / "prefs.json.tmp", file},
+                          Case{"target is a folder", other, other}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(c.blocked / "inside");
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(c.target, "new", error));
+        EXPECT_NE(error.find(c.blocked.filename().string()), std::string::npos) << error;
+        std::string after;
+        ASSERT_TRUE(ReadTextFile(file, after));
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(std::filesystem::is_regular_file(c.target.string() + ".tmp"))
+            << "the temporary file is removed";
+        std::filesystem::remove_all(c.blocked);
+    }
+
+    // Through the store: Save reports the failure once and keeps the old file.
+    std::filesystem::create_directories(dir / "prefs.json.tmp" / "inside");
+    a.SetString("Game_Data_0", "new");
+    LogCapture log;
+    Log::SetStdoutEnabled(false);
+    EXPECT_FALSE(a.Save());
+    Log::SetStdoutEnabled(true);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    Prefs b;
+    ASSERT_TRUE(b.Open(file));
+    EXPECT_EQ(b.GetString("Game_Data_0"), "old");
+}
+
 }  // namespace
 }  // namespace hm
