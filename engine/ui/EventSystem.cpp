@@ -7,6 +7,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIScreen.h"
 #include "engine/ui/UISystem.h"
 
 namespace hm {
@@ -379,7 +381,11 @@ void EventSystem::ProcessNavigation(Input& input) {
     }
     MoveDirection dir = MoveDirection::None;
     if (ReadMove(input, dir)) {
-        if (!selected) {
+        UIScreen* screen = UIScreen::Top(world_);
+        if (screen && (!selected || !screen->Contains(*selected))) {
+            // The open screen takes the focus from whatever lies under it.
+            if (Selectable* first = screen->First()) first->Select();
+        } else if (!selected) {
             SelectFirst();
         } else {
             AxisEventData e;
@@ -389,16 +395,54 @@ void EventSystem::ProcessNavigation(Input& input) {
             Execute<IMoveHandler>(selected, [&](IMoveHandler& h) { h.OnMove(e); });
         }
     }
+    if (input.GetKeyDown("tab"))
+        StepInReadingOrder(input.GetKey("left shift") || input.GetKey("right shift"));
     selected = selected_.Get();
-    if (!selected) return;
+    const bool cancel = input.GetKeyDown("escape") || input.GetPadButtonDown("b");
     BaseEventData e;
     e.selectedObject = selected;
-    const bool submit = input.GetKeyDown("return") || input.GetKeyDown("space") ||
-                        input.GetKeyDown("keypad enter") || input.GetPadButtonDown("a");
-    if (submit) Execute<ISubmitHandler>(selected, [&](ISubmitHandler& h) { h.OnSubmit(e); });
-    if (input.GetKeyDown("escape") || input.GetPadButtonDown("b")) {
-        Execute<ICancelHandler>(selected_.Get(), [&](ICancelHandler& h) { h.OnCancel(e); });
+    if (selected) {
+        const bool submit = input.GetKeyDown("return") || input.GetKeyDown("space") ||
+                            input.GetKeyDown("keypad enter") || input.GetPadButtonDown("a");
+        if (submit) Execute<ISubmitHandler>(selected, [&](ISubmitHandler& h) { h.OnSubmit(e); });
+        if (cancel) {
+            Execute<ICancelHandler>(selected_.Get(), [&](ICancelHandler& h) { h.OnCancel(e); });
+        }
     }
+    if (cancel && !e.used) {
+        if (UIScreen* screen = UIScreen::Top(world_)) screen->onBack.Invoke();
+    }
+}
+
+void EventSystem::StepInReadingOrder(bool backwards) {
+    std::vector<Selectable*> order;
+    SceneObject* selected = selected_.Get();
+    if (UIScreen* screen = UIScreen::Top(world_)) {
+        order = screen->Controls();
+    } else if (const UISystem* ui = world_.TryService<UISystem>()) {
+        // No screen is open: the controls of the selection's canvas.
+        const Canvas* canvas = selected ? Canvas::RootOf(*selected) : nullptr;
+        for (Selectable* s : ui->Selectables()) {
+            if (s->IsActiveAndEnabled() && s->IsInteractable() &&
+                s->navigation.mode != Navigation::Mode::None &&
+                (!canvas || Canvas::RootOf(s->Owner()) == canvas)) {
+                order.push_back(s);
+            }
+        }
+        UIScreen::SortInReadingOrder(order);
+    }
+    if (order.empty()) return;
+    const auto at = std::find_if(order.begin(), order.end(),
+                                 [&](const Selectable* s) { return &s->Owner() == selected; });
+    const int n = static_cast<int>(order.size());
+    int next = 0;
+    if (at == order.end()) {
+        next = backwards ? n - 1 : 0;
+    } else {
+        const int i = static_cast<int>(at - order.begin());
+        next = backwards ? (i + n - 1) % n : (i + 1) % n;
+    }
+    order[static_cast<size_t>(next)]->Select();
 }
 
 }  // namespace hm

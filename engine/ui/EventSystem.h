@@ -23,8 +23,10 @@ class World;
 // Pointers: the mouse is pointer -1 (left button), -2 (right), -3 (middle); each finger is
 // its finger id, so two fingers hold two widgets at once. A press simulated from a touch
 // is not also handled as a mouse press.
-// Navigation: arrow keys, d-pad and left stick move the selection; Return, Space, keypad
-// Enter and pad "a" submit (a button clicks); Escape and pad "b" cancel.
+// Navigation: arrow keys, d-pad and left stick move the selection; Tab and Shift+Tab step
+// through the controls in reading order; Return, Space, keypad Enter and pad "a" submit (a
+// button clicks); Escape and pad "b" cancel, and go back one screen (UIScreen). While a
+// UIScreen is open, navigation stays among its controls.
 class EventSystem {
 public:
     explicit EventSystem(World& world);
@@ -85,6 +87,8 @@ private:
     void ProcessNavigation(Input& input);
     bool ReadMove(Input& input, MoveDirection& dir);
     void SelectFirst();
+    // Tab and Shift+Tab: the next (previous) control of the open screen in reading order.
+    void StepInReadingOrder(bool backwards);
     static bool TargetHit(const Target& target, Vec2 p);
 
     World& world_;

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIScreen.h"
 #include "engine/ui/UISystem.h"
 
 namespace hm {
@@ -137,9 +138,13 @@ Selectable* Selectable::FindSelectable(Vec2 direction) const {
     const Vec2 from = ScreenCentre(*this);
     Selectable* best = nullptr;
     float bestScore = 0;
+    // Inside the open screen, navigation stays in it.
+    const UIScreen* screen = UIScreen::Top(GetWorld());
+    if (screen && !screen->Contains(Owner())) screen = nullptr;
     for (Selectable* s : ui->Selectables()) {
         if (s == this || !s->IsActiveAndEnabled() || !s->IsInteractable() ||
-            s->navigation.mode == Navigation::Mode::None) {
+            s->navigation.mode == Navigation::Mode::None ||
+            (screen && !screen->Contains(s->Owner()))) {
             continue;
         }
         const Vec2 d = ScreenCentre(*s) - from;
