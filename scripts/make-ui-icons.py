@@ -178,6 +178,13 @@ ICONS = {
     "move": button(four_arrows()),
     # The drop: an arrow down onto the ground line.
     "drop": button(union(rotated(arrow_up(64, 56, 52, 20, 12), 64, 56, 180), box(64, 96, 26, 4, 2))),
+    # The map: a folded sheet of three panels.
+    "map": button(union(polygon([(34, 40), (54, 32), (54, 90), (34, 98)]),
+                        polygon([(58, 32), (72, 40), (72, 98), (58, 90)]),
+                        polygon([(76, 40), (96, 32), (96, 90), (76, 98)]))),
+    # The inventory: a satchel with its flap and strap.
+    "inventory": button(union(subtract(box(64, 52, 22, 16, 8), box(64, 52, 14, 10, 4)),
+                              box(64, 78, 32, 22, 6))),
     "firstaid": [(circle(64, 64, 60), PLATE), (ring(64, 64, 58, 4), RIM),
                  (box(64, 64, 34, 34, 8), WHITE),
                  (union(box(64, 64, 24, 8, 2), box(64, 64, 8, 24, 2)), RED)],
@@ -196,6 +203,14 @@ def main():
                              (circle(64, 64, 20), (1, 1, 1, 0.5))])
     images["crosshair"] = (64, [(ring(32, 32, 13, 6), (0, 0, 0, 0.5)), (ring(32, 32, 13, 3), WHITE),
                                 (circle(32, 32, 4.5), (0, 0, 0, 0.5)), (circle(32, 32, 3), WHITE)])
+    # The map screen's marks: the player's arrow (pointing up, turned with the player), a
+    # task's disc (white, tinted by its category) and a placed trap's jaws.
+    images["map_player"] = (64, [(arrow_up(32, 32, 52, 30, 12), (0, 0, 0, 0.7)),
+                                 (arrow_up(32, 32, 44, 24, 7), WHITE)])
+    images["map_mark"] = (48, [(circle(24, 24, 21), (0, 0, 0, 0.7)), (circle(24, 24, 16), WHITE)])
+    images["map_trap"] = (48, [(circle(24, 24, 21), (0.07, 0.07, 0.09, 0.9)), (ring(24, 24, 19, 3), RIM),
+                               (union(rotated(box(24, 24, 13, 3, 1.5), 24, 24, 45),
+                                      rotated(box(24, 24, 13, 3, 1.5), 24, 24, -45)), WHITE)])
     # The round plate behind a count or a key name.
     images["badge"] = (64, [(circle(32, 32, 29), (0.07, 0.07, 0.09, 0.85)), (ring(32, 32, 28, 3), RIM)])
     for name, (size, layers) in sorted(images.items()):

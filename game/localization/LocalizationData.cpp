@@ -409,6 +409,8 @@ const std::array<std::string_view, LocalizationData::kKeyCount> kKeys{{
     "menu_targets",
     "menu_adrenaline_desc",
     "menu_watch_ad",
+    // The map screen's adrenaline button when no video can be shown.
+    "map_no_video",
 }};
 
 }  // namespace
