@@ -52,14 +52,34 @@ bool ContactTracker::HearsStay(Pair& pair) const {
 }
 
 void ContactTracker::Add(const Key& key, const Pair& pair) {
-    pairs_.emplace(key, pair);
-    reversed_.emplace(key.second, key.first);
+    pairs_.Insert(key, pair);
+    partners_[key.first].push_back(key.second);
+    partners_[key.second].push_back(key.first);
 }
 
-std::map<ContactTracker::Key, ContactTracker::Pair>::iterator ContactTracker::Erase(
-    std::map<Key, Pair>::iterator it) {
-    reversed_.erase({it->first.second, it->first.first});
-    return pairs_.erase(it);
+void ContactTracker::DropPartner(uint64_t of, uint64_t partner) {
+    auto it = partners_.find(of);
+    if (it == partners_.end()) return;
+    std::vector<uint64_t>& list = it->second;
+    auto p = std::find(list.begin(), list.end(), partner);
+    if (p != list.end()) {
+        *p = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) partners_.erase(it);
+}
+
+void ContactTracker::Erase(const Key& key) {
+    DropPartner(key.first, key.second);
+    DropPartner(key.second, key.first);
+    pairs_.Erase(key);
+}
+
+void ContactTracker::QueueExits() {
+    std::sort(exits_.begin(), exits_.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [key, pair] : exits_) QueueExit(key, pair);
+    exits_.clear();
 }
 
 ContactTracker::Key ContactTracker::KeyOf(const Collider& a, const Collider& b) {
@@ -108,9 +128,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher, uint64_t listeners) {
 
 void ContactTracker::Observe(const Observed& o) {
     const Key key = KeyOf(*o.a, *o.b);
-    auto it = pairs_.find(key);
-    if (it != pairs_.end()) {
-        Pair& pair = it->second;
+    if (Pair* found = pairs_.Find(key)) {
+        Pair& pair = *found;
         if (pair.seen || (pair.trigger && o.depth > kTriggerSlop)) return;
         pair.seen = true;
         if (pair.trigger && (o.awake || HearsStay(pair)))
@@ -139,16 +158,17 @@ void ContactTracker::Observe(const Observed& o) {
 }
 
 void ContactTracker::EndStep() {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& pair = it->second;
+    pairs_.EraseIf([this](const Key& key, Pair& pair) {
         if (pair.seen) {
             pair.seen = false;
-            ++it;
-            continue;
+            return false;
         }
-        if (pair.trigger) QueueExit(it->first, pair);
-        it = Erase(it);
-    }
+        if (pair.trigger) exits_.emplace_back(key, pair);
+        DropPartner(key.first, key.second);
+        DropPartner(key.second, key.first);
+        return true;
+    });
+    QueueExits();
 }
 
 void ContactTracker::QueueExit(const Key& key, const Pair& pair) {
@@ -161,17 +181,15 @@ void ContactTracker::QueueExit(const Key& key, const Pair& pair) {
 
 void ContactTracker::Forget(const Collider& collider, bool notify) {
     const uint64_t seq = collider.Sequence();
-    // In key order: first the pairs where the collider is the second (their first is
-    // smaller), then those where it is the first.
-    for (auto r = reversed_.lower_bound({seq, 0}); r != reversed_.end() && r->first == seq;) {
-        auto it = pairs_.find({r->second, seq});
-        ++r;  // Erase drops the reversed key
-        if (notify && it->second.trigger) QueueExit(it->first, it->second);
-        Erase(it);
-    }
-    for (auto it = pairs_.lower_bound({seq, 0}); it != pairs_.end() && it->first.first == seq;) {
-        if (notify && it->second.trigger) QueueExit(it->first, it->second);
-        it = Erase(it);
+    if (auto partners = partners_.find(seq); partners != partners_.end()) {
+        forgotten_.clear();
+        for (uint64_t other : partners->second) forgotten_.push_back(std::minmax(seq, other));
+        for (const Key& key : forgotten_) {
+            const Pair& pair = *pairs_.Find(key);
+            if (notify && pair.trigger) exits_.emplace_back(key, pair);
+            Erase(key);
+        }
+        QueueExits();
     }
     if (touches_.empty()) return;
     std::erase_if(touches_, [&collider](const auto& t) {
@@ -181,8 +199,8 @@ void ContactTracker::Forget(const Collider& collider, bool notify) {
 
 bool ContactTracker::Current(const Event& e) const {
     if (e.kind == Kind::Exit) return true;
-    auto it = pairs_.find(e.key);
-    return it != pairs_.end() && it->second.id == e.pairId;
+    const Pair* pair = pairs_.Find(e.key);
+    return pair && pair->id == e.pairId;
 }
 
 void ContactTracker::Dispatch() {
@@ -204,7 +222,7 @@ void ContactTracker::Deliver(const Event& e) {
         Collider* self = (side == 0 ? e.a : e.b).Get();
         Collider* other = (side == 0 ? e.b : e.a).Get();
         if (!self || !other || !Current(e)) return;
-        if (e.kind == Kind::Enter) pairs_.find(e.key)->second.entered[side] = true;
+        if (e.kind == Kind::Enter) pairs_.Find(e.key)->entered[side] = true;
         SceneObject* receivers[2];
         const int count = Receivers(*self, receivers);
         for (int r = 0; r < count; ++r) {

@@ -2,13 +2,13 @@
 // Trigger overlaps and first contacts between bodies, step by step, and their callbacks.
 // Private to engine/physics.
 #include <cstdint>
-#include <map>
-#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/physics/Collision.h"
 #include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/bullet/FlatPairMap.h"
 #include "engine/scene/Object.h"
 
 namespace hm {
@@ -36,7 +36,7 @@ public:
     bool Dispatching() const { return dispatching_; }
 
 private:
-    using Key = std::pair<uint64_t, uint64_t>;
+    using Key = std::pair<uint64_t, uint64_t>;  // the colliders' sequence numbers, smaller first
     enum class Kind { Enter, Stay, Exit, Contact };
     struct Pair {
         Ref<Collider> a, b;
@@ -71,7 +71,11 @@ private:
     static int Receivers(Collider& c, SceneObject* out[2]);
     bool HearsStay(Pair& pair) const;
     void Add(const Key& key, const Pair& pair);
-    std::map<Key, Pair>::iterator Erase(std::map<Key, Pair>::iterator it);
+    void Erase(const Key& key);
+    void DropPartner(uint64_t of, uint64_t partner);
+    // Queues the exits gathered in exits_, in key order (as they would come from a sorted
+    // walk of the pairs), so that the order of callbacks does not depend on the hashing.
+    void QueueExits();
     void Observe(const Observed& o);
     void EndStep();
     void Deliver(const Event& e);
@@ -79,10 +83,12 @@ private:
     void QueueExit(const Key& key, const Pair& pair);
     bool Current(const Event& e) const;
 
-    std::map<Key, Pair> pairs_;
-    // The keys of pairs_ the other way round, so that a collider's pairs are found where
-    // it is the second of its pair as quickly as where it is the first.
-    std::set<Key> reversed_;
+    FlatPairMap<Pair> pairs_;
+    // Each collider's partners, so that the pairs of a collider leaving the world are found
+    // without a walk over all pairs.
+    std::unordered_map<uint64_t, std::vector<uint64_t>> partners_;
+    std::vector<std::pair<Key, Pair>> exits_;  // reused by EndStep and Forget
+    std::vector<Key> forgotten_;               // reused by Forget
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> touches_;
     std::vector<Event> queue_;
     std::vector<Ref<Component>> hearers_;  // reused by Deliver
