@@ -44,6 +44,7 @@ std::shared_ptr<Mesh> Mesh::MakePrimitive(std::string_view name) {
         if (name == e.name) {
             auto mesh = e.make();
             mesh->SetAssetPath(e.name);
+            mesh->scaleUVsWithObject = true;
             return mesh;
         }
     }

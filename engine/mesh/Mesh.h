@@ -20,6 +20,11 @@ public:
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;  // (0, 0) at the bottom left of an image
     std::vector<uint32_t> indices;
+    // The lit shader multiplies the texture coordinates by the object's scale along them,
+    // so a stretched mesh repeats its texture instead of stretching it (the built-in
+    // meshes, whose coordinates count metres at scale 1). Off for modelled meshes, whose
+    // coordinates are painted.
+    bool scaleUVsWithObject = false;
 
     void MarkChanged();
     uint64_t Version() const { return version_; }

@@ -25,9 +25,9 @@ void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
     m.indices.insert(m.indices.end(), {a, b, c});
 }
 
-// A flat rectangle of (segments × segments) cells centred at `center`, spanning ±u and ±v.
-void AddGrid(Mesh& m, Vec3 center, Vec3 u, Vec3 v, int segments) {
-    const Vec3 normal = Normalized(Cross(u, v));
+// A flat rectangle of (segments × segments) cells centred at `center`, spanning ±u and ±v,
+// facing `normal`; texture u runs along `u`, v along `v`.
+void AddGrid(Mesh& m, Vec3 center, Vec3 u, Vec3 v, Vec3 normal, int segments) {
     const uint32_t first = static_cast<uint32_t>(m.positions.size());
     for (int j = 0; j <= segments; ++j) {
         for (int i = 0; i <= segments; ++i) {
@@ -115,14 +115,18 @@ void JoinSphereRings(Mesh& m, const std::vector<uint32_t>& starts) {
 std::shared_ptr<Mesh> MakeCubeMesh() {
     auto m = std::make_shared<Mesh>();
     const float h = 0.5f;
-    const Vec3 axes[3] = {kVecRight, kVecUp, kVecForward};
-    for (int a = 0; a < 3; ++a) {
-        const Vec3 n = axes[a];
-        const Vec3 u = axes[(a + 1) % 3] * h;
-        const Vec3 v = axes[(a + 2) % 3] * h;
-        AddGrid(*m, n * h, u, v, 1);   // faces +axis (cross(u, v) = +n)
-        AddGrid(*m, -n * h, v, u, 1);  // faces -axis
-    }
+    // Each face reads upright from outside: u runs to the right of someone looking at it,
+    // v up the side faces (world up) and towards +z on the top and bottom, so a wall built
+    // from a box shows its bricks level on every side.
+    struct Face {
+        Vec3 normal, u, v;
+    };
+    const Face faces[] = {
+        {kVecForward, -kVecRight, kVecUp}, {-kVecForward, kVecRight, kVecUp},
+        {kVecRight, kVecForward, kVecUp},  {-kVecRight, -kVecForward, kVecUp},
+        {kVecUp, kVecRight, kVecForward},  {-kVecUp, kVecRight, -kVecForward},
+    };
+    for (const Face& f : faces) AddGrid(*m, f.normal * h, f.u * h, f.v * h, f.normal, 1);
     m->MarkChanged();
     return m;
 }
@@ -130,7 +134,7 @@ std::shared_ptr<Mesh> MakeCubeMesh() {
 std::shared_ptr<Mesh> MakePlaneMesh() {
     auto m = std::make_shared<Mesh>();
     // cross(z, x) = +y in our left-handed space, so the grid faces up.
-    AddGrid(*m, kVecZero, kVecForward * 5.0f, kVecRight * 5.0f, 10);
+    AddGrid(*m, kVecZero, kVecForward * 5.0f, kVecRight * 5.0f, kVecUp, 10);
     for (Vec2& uv : m->uvs) uv = Vec2(uv.y, uv.x);
     m->MarkChanged();
     return m;
@@ -139,7 +143,7 @@ std::shared_ptr<Mesh> MakePlaneMesh() {
 std::shared_ptr<Mesh> MakeQuadMesh() {
     auto m = std::make_shared<Mesh>();
     // cross(y, x) = -z: the quad faces a camera that looks along +z.
-    AddGrid(*m, kVecZero, kVecUp * 0.5f, kVecRight * 0.5f, 1);
+    AddGrid(*m, kVecZero, kVecUp * 0.5f, kVecRight * 0.5f, -kVecForward, 1);
     for (Vec2& uv : m->uvs) uv = Vec2(uv.y, uv.x);
     m->MarkChanged();
     return m;

@@ -36,6 +36,11 @@ struct Frustum {
     }
 };
 
+// Colours are picked display-encoded; light adds up in linear values.
+float SrgbToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
 // Queues from here on blend over what is behind them.
 constexpr int kTransparentFrom = 2500;
 
@@ -79,7 +84,9 @@ void DrawListBuilder::CollectLights(const std::vector<Light*>& lights,
         d.type = static_cast<int>(l->type);
         d.position = l->GetTransform().Position();
         d.direction = l->GetTransform().Forward();
-        d.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        d.color =
+            Vec3(SrgbToLinear(l->color.r), SrgbToLinear(l->color.g), SrgbToLinear(l->color.b)) *
+            l->intensity;
         d.range = std::max(l->range, 1e-3f);
         d.spotCos = l->type == LightType::Spot ? std::cos(0.5f * l->spotAngle * kDeg2Rad) : -1.0f;
         out.push_back(d);

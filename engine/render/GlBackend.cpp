@@ -378,6 +378,8 @@ void GlBackend::Draw(const ViewData& view, const DrawItem& item) {
         const glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
         glUniformMatrix3fv(p->engine.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     }
+    if (p->engine.uvScaleWithObject >= 0)
+        glUniform1f(p->engine.uvScaleWithObject, item.mesh->scaleUVsWithObject ? 1.0f : 0.0f);
     if (view.lights) SetLights(*p, item, *view.lights);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_->drawCalls;

@@ -45,10 +45,13 @@ struct GlEngineUniforms {
           fogParams = -1;
     GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightSpot = -1, lightRange = -1;
     GLint mainTexTexelSize = -1;
+    GLint uvScaleWithObject = -1, lightShadow = -1, shadowMatrix = -1, shadowMap = -1;
 };
 
-// Texture units for samplers; the last unit (15) is the resource cache's, for uploads.
-inline constexpr size_t kSamplerUnits = 15;
+// Texture units for material samplers; unit 14 holds the frame's shadow maps and the last
+// unit (15) is the resource cache's, for uploads.
+inline constexpr size_t kSamplerUnits = 14;
+inline constexpr int kShadowUnit = 14;
 
 struct GlProgram {
     std::shared_ptr<GlContextToken> context;

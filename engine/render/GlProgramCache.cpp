@@ -112,6 +112,18 @@ void FindUniforms(GlProgram& p) {
     e.lightSpot = p.Location("hm_LightSpot");
     e.lightRange = p.Location("hm_LightRange");
     e.mainTexTexelSize = p.Location("_MainTex_TexelSize");
+    e.uvScaleWithObject = p.Location("hm_UVScaleWithObject");
+    e.lightShadow = p.Location("hm_LightShadow");
+    e.shadowMatrix = p.Location("hm_ShadowMatrix");
+    e.shadowMap = p.Location("hm_ShadowMap");
+    // The shadow maps have a unit of their own, whether or not a frame has any.
+    if (e.shadowMap >= 0) {
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(p.id);
+        glUniform1i(e.shadowMap, kShadowUnit);
+        glUseProgram(static_cast<GLuint>(previous));
+    }
 }
 
 }  // namespace
@@ -189,6 +201,7 @@ std::unique_ptr<GlProgram> GlProgramCache::Build(const Shader& shader, int pass,
     glBindAttribLocation(program->id, 1, "hm_Normal");
     glBindAttribLocation(program->id, 2, "hm_UV");
     glBindAttribLocation(program->id, 3, "hm_Color");
+    glBindAttribLocation(program->id, 4, "hm_Tangent");
     glBindFragDataLocation(program->id, 0, "hm_FragColor");
     glLinkProgram(program->id);
     glDeleteShader(vs);

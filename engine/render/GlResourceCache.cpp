@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/mesh/Mesh.h"
+#include "engine/mesh/MeshTangents.h"
 #include "engine/render/RenderTexture.h"
 
 namespace hm {
@@ -13,6 +14,19 @@ namespace {
 // it left them.
 constexpr GLenum kUploadUnit = GL_TEXTURE15;
 
+// The most the driver allows (1 without the extension).
+float MaxAnisotropy() {
+    static const float most = [] {
+        if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+            !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+            return 1.0f;
+        GLfloat v = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &v);
+        return v > 1 ? v : 1.0f;
+    }();
+    return most;
+}
+
 void ApplySampling(const Texture& t, bool mipmaps) {
     const bool point = t.filter == Texture::Filter::Point;
     const GLint minify = point ? GL_NEAREST : (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
@@ -21,6 +35,9 @@ void ApplySampling(const Texture& t, bool mipmaps) {
     const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Floors and walls seen at a slant stay sharp.
+    if (mipmaps && MaxAnisotropy() > 1)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, MaxAnisotropy());
 }
 
 }  // namespace
@@ -90,11 +107,17 @@ const GlMesh* GlResourceCache::MeshFor(const Mesh& mesh, bool* uploaded) {
         gpu = fresh.get();
         mesh.gpu = std::move(fresh);
     }
-    // Interleaved: position (3 floats), normal (3), uv (2).
+    // Interleaved: position (3 floats), normal (3), uv (2), tangent (4; see MeshTangents).
+    constexpr size_t kFloats = 12;
     const size_t n = mesh.positions.size();
-    std::vector<float> data(n * 8, 0.0f);
+    const std::vector<Vec4> tangents = ComputeTangents(mesh);
+    std::vector<float> data(n * kFloats, 0.0f);
     for (size_t i = 0; i < n; ++i) {
-        float* v = &data[i * 8];
+        float* v = &data[i * kFloats];
+        v[8] = tangents[i].x;
+        v[9] = tangents[i].y;
+        v[10] = tangents[i].z;
+        v[11] = tangents[i].w;
         v[0] = mesh.positions[i].x;
         v[1] = mesh.positions[i].y;
         v[2] = mesh.positions[i].z;
@@ -120,7 +143,7 @@ const GlMesh* GlResourceCache::MeshFor(const Mesh& mesh, bool* uploaded) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = kFloats * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
@@ -129,6 +152,9 @@ const GlMesh* GlResourceCache::MeshFor(const Mesh& mesh, bool* uploaded) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(8 * sizeof(float)));
     gpu->indexCount = static_cast<GLsizei>(indices.size());
     mesh.gpuVersion = mesh.Version();
     return gpu;

@@ -181,6 +181,8 @@ std::shared_ptr<Material> LoadMaterialFile(const std::filesystem::path& file, Lo
         material->SetTexture(name, std::move(texture));
     }
     for (const auto& [name, v] : data.vectors) material->SetVector(name, v);
+    // A normal map is read only with its keyword; naming the map is enough.
+    if (data.textures.count("_BumpMap")) material->EnableKeyword("_NORMALMAP");
     if (ctx.Errors().size() != before) return nullptr;
     return material;
 }

@@ -24,7 +24,7 @@ struct LightData {
     int type = 0;  // LightType
     Vec3 position{0, 0, 0};
     Vec3 direction{0, 0, 1};  // where the light shines (spot and directional)
-    Vec3 color{1, 1, 1};      // colour × intensity
+    Vec3 color{1, 1, 1};      // linear colour × intensity
     float range = 10;         // metres
     float spotCos = -1;       // cosine of half the spot angle
 };

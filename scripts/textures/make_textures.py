@@ -391,6 +391,10 @@ def make(name):
     write_png(os.path.join(OUT, name + "_albedo.png"), linear_to_srgb(albedo))
     write_png(os.path.join(OUT, name + "_normal.png"), normals_from_height(height, strength))
     write_png(os.path.join(OUT, name + "_orm.png"), np.stack([occlusion, rough, metal], -1))
+    for kind in ("albedo", "normal", "orm"):
+        # The engine clamps textures at their edges unless told they tile.
+        with open(os.path.join(OUT, name + "_" + kind + ".png.json"), "w") as f:
+            f.write('{"repeat": true}\n')
     print("textures: wrote", name)
 
 

@@ -15,12 +15,31 @@ uniform vec4 hm_LightPosition[4];  // xyz position, w 1; directional: xyz toward
 uniform vec4 hm_LightColor[4];     // rgb colour times intensity
 uniform vec4 hm_LightSpot[4];      // xyz direction of a spot, w cosine of half its angle (-1: no spot)
 uniform vec4 hm_LightRange[4];     // x reach in metres
+// Shadows: every shadow view of the frame is a layer of hm_ShadowMap, seen through its
+// matrix (world to the layer's clip space). A spot light has one layer, a point light six
+// (towards +x, -x, +y, -y, +z, -z, in that order).
+uniform vec4 hm_LightShadow[4];    // x first layer (-1: no shadow), y 1 for six layers,
+                                   // z normal offset per metre of distance, w texel (uv units)
+uniform mat4 hm_ShadowMatrix[24];
+uniform sampler2DArrayShadow hm_ShadowMap;
+uniform float hm_UVScaleWithObject;  // 1: texture coordinates count metres (Mesh)
 
 #ifdef VERTEX
 in vec3 hm_Position;
 in vec3 hm_Normal;
 in vec2 hm_UV;
+in vec4 hm_Tangent;  // see MeshTangents.h: xyz u's direction × metres per u, w ± metres per v
 #endif
+
+// Colours are picked and stored display-encoded (sRGB); light is added up in linear
+// values and encoded again for the display as the last step of a lit shader.
+vec3 hm_SRGBToLinear(vec3 c) {
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+vec3 hm_LinearToSRGB(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
 
 // How much of a surface's own colour is left at `dist` metres from the camera.
 float hm_FogFactor(float dist) {

@@ -37,8 +37,10 @@ TEST_F(GlMeshAsset, CrateFromAFileShowsItsOutsideLitByItsNormals) {
         return static_cast<int>(80 + 80 * tangent / (std::tan(30 * kDeg2Rad) * 4 / 3.0f));
     };
     const Rgb left = At(column(0.26f), 60), front = At(column(0.5f), 60);
-    // Lit: ambient 0.2 + 0.5 (the light meets the face head on) = 0.7; unlit: 0.2.
-    EXPECT_TRUE(Near(left, Rgb{178, 178, 178}, 4)) << left;
+    // Light adds up in linear values: ambient 0.2 (0.033 linear) plus 0.5 meeting the face
+    // head on, less the 4% a dielectric reflects at that angle, shown display-encoded
+    // (0.513 → 0.744 → 190). Unlit: the ambient alone, 0.2 → 51.
+    EXPECT_TRUE(Near(left, Rgb{190, 190, 190}, 4)) << left;
     EXPECT_TRUE(Near(front, Rgb{51, 51, 51}, 3)) << front;
     // The front face is 5 m away and 1 m tall either side of the middle: 20.8 pixels.
     const int edge = static_cast<int>(60 * 0.2 / std::tan(30 * kDeg2Rad));
