@@ -10,6 +10,12 @@ void Time::BeginFrame(float unscaledFrameTime) {
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;
     ++frameCount_;
+    fixedStepsThisFrame_ = 0;
+}
+
+void Time::SetFixedDeltaTime(float step) {
+    // !(step >= min) also catches NaN.
+    fixedDeltaTime_ = !(step >= kMinFixedDeltaTime) ? kMinFixedDeltaTime : step;
 }
 
 bool Time::NextFixedStep() {
@@ -18,6 +24,13 @@ bool Time::NextFixedStep() {
         inFixedStep_ = false;
         return false;
     }
+    if (fixedStepsThisFrame_ >= kMaxFixedStepsPerFrame) {
+        // Drop the steps the frame has no time for; the physics clock rejoins the frame's.
+        fixedTime_ = time_;
+        inFixedStep_ = false;
+        return false;
+    }
+    ++fixedStepsThisFrame_;
     fixedTime_ += fixedDeltaTime_;
     inFixedStep_ = true;
     return true;

@@ -10,6 +10,11 @@ class Time {
 public:
     // Longest frame the simulation accepts, seconds: a stall does not turn into a leap.
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+    // Shortest physics step a project may ask for, seconds.
+    static constexpr float kMinFixedDeltaTime = 0.001f;
+    // Most physics steps one frame runs: under overload the time left over is dropped,
+    // so a frame that falls behind does not make the next one longer still.
+    static constexpr int kMaxFixedStepsPerFrame = 50;
 
     float DeltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
@@ -25,7 +30,8 @@ public:
     bool InFixedStep() const { return inFixedStep_; }
 
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
-    void SetFixedDeltaTime(float step) { fixedDeltaTime_ = step; }
+    // Kept at kMinFixedDeltaTime or more.
+    void SetFixedDeltaTime(float step);
 
     // Driven by the world's loop.
     void BeginFrame(float unscaledFrameTime);
@@ -42,6 +48,7 @@ private:
     float fixedDeltaTime_ = 0.02f;
     float timeScale_ = 1;
     int64_t frameCount_ = 0;
+    int fixedStepsThisFrame_ = 0;
     bool inFixedStep_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/data/FieldCodec.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/data/JsonFile.h"
@@ -29,6 +30,10 @@ std::string JsonKindName(const Json& value) {
     }
 }
 
+std::string JsonNumberText(const Json& value) {
+    return value.dump();
+}
+
 bool ReadFloats(const Json& v, float* out, int count, LoadContext& ctx, const char* what) {
     if (!v.is_array() || v.size() != static_cast<size_t>(count)) {
         ctx.Error(std::string("expected ") + what + ", found " + JsonKindName(v) +
@@ -41,7 +46,11 @@ bool ReadFloats(const Json& v, float* out, int count, LoadContext& ctx, const ch
             return false;
         }
     }
-    for (int i = 0; i < count; ++i) out[i] = v[static_cast<size_t>(i)].get<float>();
+    float values[4];
+    for (int i = 0; i < count; ++i) {
+        if (!ReadFiniteNumber(v[static_cast<size_t>(i)], values[i], ctx)) return false;
+    }
+    std::copy(values, values + count, out);
     return true;
 }
 

@@ -4,6 +4,8 @@
 // was; Write gives the JSON form, as it would be written in a scene file.
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,26 +51,68 @@ struct FieldCodec<bool> {
     static Json Write(const bool& v) { return v; }
 };
 
+// A number as a data file wrote it, for errors ("4294967296", "1e+300").
+std::string JsonNumberText(const Json& value);
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::string TypeName() { return "int"; }
     static bool Read(const Json& v, T& out, LoadContext& ctx) {
-        if (v.is_number_integer() || v.is_number_unsigned()) {
-            out = v.get<T>();
-            return true;
+        using Limits = std::numeric_limits<T>;
+        if (v.is_number_unsigned()) {
+            if (v.get<uint64_t>() <= static_cast<uint64_t>(Limits::max())) {
+                out = static_cast<T>(v.get<uint64_t>());
+                return true;
+            }
+            return OutOfRange(v, ctx);
+        }
+        if (v.is_number_integer()) {
+            const int64_t n = v.get<int64_t>();
+            if (n >= static_cast<int64_t>(Limits::min()) &&
+                (n < 0 || static_cast<uint64_t>(n) <= static_cast<uint64_t>(Limits::max()))) {
+                out = static_cast<T>(n);
+                return true;
+            }
+            return OutOfRange(v, ctx);
         }
         if (v.is_number_float()) {
             const double d = v.get<double>();
             if (d == std::floor(d)) {
-                out = static_cast<T>(d);
-                return true;
+                // [min, 2^digits): both ends exact in a double, unlike max itself.
+                const double end = std::ldexp(1.0, Limits::digits);
+                if (d >= static_cast<double>(Limits::min()) && d < end) {
+                    out = static_cast<T>(d);
+                    return true;
+                }
+                return OutOfRange(v, ctx);
             }
         }
         ctx.Error("expected a whole number, found " + JsonKindName(v));
         return false;
     }
     static Json Write(const T& v) { return v; }
+
+private:
+    static bool OutOfRange(const Json& v, LoadContext& ctx) {
+        ctx.Error("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
+                  " to " + std::to_string(std::numeric_limits<T>::max()) + ", found " +
+                  JsonNumberText(v));
+        return false;
+    }
 };
+
+// A number from a file as T, refused when T cannot hold it (1e300 in a float would be
+// infinite, and infinities and NaN break every computation they reach).
+template <class T>
+bool ReadFiniteNumber(const Json& v, T& out, LoadContext& ctx) {
+    const T value = static_cast<T>(v.get<double>());
+    if (!std::isfinite(value)) {
+        ctx.Error("the number " + JsonNumberText(v) + " is too large");
+        return false;
+    }
+    out = value;
+    return true;
+}
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
@@ -78,8 +122,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
             ctx.Error("expected a number, found " + JsonKindName(v));
             return false;
         }
-        out = v.get<T>();
-        return true;
+        return ReadFiniteNumber(v, out, ctx);
     }
     static Json Write(const T& v) { return v; }
 };
@@ -98,15 +141,29 @@ struct FieldCodec<std::string> {
     static Json Write(const std::string& v) { return v; }
 };
 
+// An enumeration by name or by number; a number must be one of the named values. One
+// without names (bit flags, kept as state) takes any number its type holds.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string TypeName() { return "enum"; }
     static bool Read(const Json& v, E& out, LoadContext& ctx) {
-        if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
+        if constexpr (EnumNames<E>::names == nullptr) {
+            std::underlying_type_t<E> n{};
+            if (!FieldCodec<std::underlying_type_t<E>>::Read(v, n, ctx)) return false;
+            out = static_cast<E>(n);
             return true;
         }
-        if (v.is_string() && EnumNames<E>::names) {
+        if (v.is_number_integer() || v.is_number_unsigned()) {
+            const bool negative = v.is_number_integer() && v.get<int64_t>() < 0;
+            if (!negative && v.get<uint64_t>() < static_cast<uint64_t>(EnumNames<E>::count)) {
+                out = static_cast<E>(v.get<int>());
+                return true;
+            }
+            ctx.Error("expected a name or a number from 0 to " +
+                      std::to_string(EnumNames<E>::count - 1) + ", found " + JsonNumberText(v));
+            return false;
+        }
+        if (v.is_string()) {
             for (int i = 0; i < EnumNames<E>::count; ++i) {
                 if (v.get<std::string>() == EnumNames<E>::names[i]) {
                     out = static_cast<E>(i);
@@ -121,7 +178,9 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static Json Write(const E& v) {
         const int i = static_cast<int>(v);
-        if (EnumNames<E>::names && i >= 0 && i < EnumNames<E>::count) return EnumNames<E>::names[i];
+        if constexpr (EnumNames<E>::names != nullptr) {
+            if (i >= 0 && i < EnumNames<E>::count) return EnumNames<E>::names[i];
+        }
         return i;
     }
 };

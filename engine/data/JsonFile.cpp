@@ -22,29 +22,140 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
-bool ParseJsonText(const std::string& text, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        const size_t offset = e.byte == 0 ? 0 : e.byte - 1;
-        int line = 1;
-        int column = 1;
-        for (size_t i = 0; i < offset && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
+namespace {
+
+// "line 12, column 5" for a byte offset into the text.
+std::string LineAndColumn(const std::string& text, size_t offset) {
+    int line = 1;
+    int column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
         }
-        std::string what = e.what();
-        if (const size_t colon = what.rfind(": "); colon != std::string::npos)
-            what = what.substr(colon + 2);
-        error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The offset of the first '[' or '{' that opens a value deeper than kMaxJsonDepth, or npos.
+// Counted over the raw text, before anything is built, so a deep file costs one pass and
+// no stack; brackets inside strings do not count.
+size_t FindTooDeep(const std::string& text) {
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Builds the document through the library's event interface so that every error it finds
+// (bad syntax, invalid UTF-8, a number beyond the double range) arrives here with its
+// place, instead of as one of several exception types thrown out of a reader.
+class DocumentBuilder {
+public:
+    explicit DocumentBuilder(Json& out) : dom_(out, false) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return dom_.number_float(v, s);
+    }
+    bool string(Json::string_t& v) { return dom_.string(v); }
+    bool binary(Json::binary_t& v) { return dom_.binary(v); }
+    bool start_object(std::size_t n) { return dom_.start_object(n); }
+    bool key(Json::string_t& k) { return dom_.key(k); }
+    bool end_object() { return dom_.end_object(); }
+    bool start_array(std::size_t n) { return dom_.start_array(n); }
+    bool end_array() { return dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t byte, const std::string&, const Exception& e) {
+        byte_ = byte;
+        message_ = e.what();
+        failed_ = true;
         return false;
     }
+
+    bool Failed() const { return failed_; }
+    size_t Byte() const { return byte_; }
+    // The library's message without its "[json.exception.parse_error.101] parse error at
+    // line 1, column 3: " prefix (the place is ours), and cut short: a 10,000-digit number
+    // does not belong in a log line.
+    std::string Message() const {
+        std::string m = message_;
+        if (const size_t bracket = m.find("] ");
+            m.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
+            m.erase(0, bracket + 2);
+        if (m.rfind("parse error", 0) == 0) {
+            if (const size_t colon = m.find(": "); colon != std::string::npos)
+                m.erase(0, colon + 2);
+        }
+        constexpr size_t kLongest = 160;
+        if (m.size() > kLongest) m = m.substr(0, kLongest) + "...";
+        // The token it quotes may be the file's broken bytes: the message stays UTF-8.
+        std::string clean;
+        for (const char c : m) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80) {
+                clean += c;
+            } else {
+                static const char kHex[] = "0123456789ABCDEF";
+                clean += std::string("<x") + kHex[byte >> 4] + kHex[byte & 15] + ">";
+            }
+        }
+        return clean;
+    }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    size_t byte_ = 0;
+    std::string message_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+bool ParseJsonText(const std::string& text, Json& out, std::string& error) {
+    if (const size_t deep = FindTooDeep(text); deep != std::string::npos) {
+        error = LineAndColumn(text, deep) + ": nested deeper than " +
+                std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+    }
+    Json doc;
+    DocumentBuilder builder(doc);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text, &builder) && !builder.Failed();
+    } catch (const std::exception& e) {
+        // Nothing of the library should throw through the event interface; if a version
+        // does, it is still one error of this file, not the end of the game.
+        error = std::string("cannot be read as JSON: ") + e.what();
+        return false;
+    }
+    if (!ok) {
+        const size_t byte = builder.Byte();
+        error = LineAndColumn(text, byte == 0 ? 0 : byte - 1) + ": " +
+                (builder.Failed() ? builder.Message() : std::string("not JSON"));
+        return false;
+    }
+    out = std::move(doc);
+    return true;
 }
 
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -8,8 +9,14 @@ namespace hm {
 
 class LoadContext;
 
+// Deepest nesting of arrays and objects a file may have. Every file of the game stays far
+// below it; a deeper one is refused before its document is built.
+inline constexpr size_t kMaxJsonDepth = 64;
+
 // Reads and parses a JSON file. On failure returns false with a message that names the
-// line and column ("line 12, column 5: unexpected '}'").
+// line and column ("line 12, column 5: unexpected '}'"). Every error of the JSON library
+// (syntax, invalid UTF-8, numbers beyond the double range, nesting beyond kMaxJsonDepth)
+// ends here as such a message, for every reader.
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
 bool ParseJsonText(const std::string& text, Json& out, std::string& error);
 // The same, for a loader: a failure goes to ctx as "file: line 12, column 5: ...".

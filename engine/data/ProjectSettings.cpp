@@ -1,8 +1,10 @@
 #include "engine/data/ProjectSettings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
+#include "engine/core/Time.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/LoadContext.h"
@@ -10,6 +12,25 @@
 namespace hm {
 namespace {
 const Json kNull;
+
+std::vector<ProjectSettings::SectionCheck>& SectionChecks() {
+    static std::vector<ProjectSettings::SectionCheck> checks;
+    return checks;
+}
+
+// "0".."31" exactly: "3abc" or "1e3" is no layer number.
+int LayerNumberOf(const std::string& key) {
+    int n = -1;
+    const char* end = key.data() + key.size();
+    auto [p, ec] = std::from_chars(key.data(), end, n);
+    if (ec != std::errc() || p != end || key.empty() || key.front() == '-') return -1;
+    return n < ProjectSettings::kLayerCount ? n : -1;
+}
+}  // namespace
+
+bool ProjectSettings::RegisterSectionCheck(SectionCheck check) {
+    SectionChecks().push_back(check);
+    return true;
 }
 
 ProjectSettings::ProjectSettings() {
@@ -41,12 +62,8 @@ Status ProjectSettings::Load(const std::filesystem::path& file) {
         std::map<std::string, std::string> layers;
         if (FieldCodec<std::map<std::string, std::string>>::Read(json["layers"], layers, ctx)) {
             for (const auto& [key, name] : layers) {
-                int n = -1;
-                try {
-                    n = std::stoi(key);
-                } catch (...) {
-                }
-                if (n < 0 || n >= kLayerCount) {
+                const int n = LayerNumberOf(key);
+                if (n < 0) {
                     LoadPlace layer(ctx.field, "layers." + key);
                     ctx.Error("expected a layer number 0..31 with a name");
                     continue;
@@ -69,14 +86,17 @@ Status ProjectSettings::Load(const std::filesystem::path& file) {
         LoadPlace place(ctx.field, "physics.fixedTimestep");
         float step = 0;
         if (FieldCodec<float>::Read(json["physics"]["fixedTimestep"], step, ctx)) {
-            if (step <= 0)
-                ctx.Error("expected seconds > 0");
+            if (step < Time::kMinFixedDeltaTime)
+                ctx.Error("expected seconds of " + std::to_string(Time::kMinFixedDeltaTime) +
+                          " or more");
             else
                 fixedTimestep_ = step;
         }
     }
     root_ = std::move(json);
-    return ctx.GetStatus();
+    Status status = ctx.GetStatus();
+    for (SectionCheck check : SectionChecks()) check(*this, status);
+    return status;
 }
 
 int ProjectSettings::LayerNumber(std::string_view name) const {

@@ -33,6 +33,11 @@ public:
     // A section for a subsystem ("physics", "store"...), null when absent.
     const Json& Section(std::string_view name) const;
 
+    // A subsystem's check of its own section, run by every Load, so that a mistake there
+    // is an error of loading the project (the game does not start) rather than a log line.
+    using SectionCheck = void (*)(const ProjectSettings& project, Status& status);
+    static bool RegisterSectionCheck(SectionCheck check);
+
 private:
     std::array<std::string, kLayerCount> layers_;
     std::vector<std::string> tags_;

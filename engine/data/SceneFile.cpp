@@ -31,7 +31,7 @@ const bool kTemplateLoader = [] {
                                       ctx.Error("a template holds exactly one root object");
                                       return std::shared_ptr<Asset>();
                                   }
-                                  t->root = doc["objects"][0];
+                                  t->root = std::move(doc["objects"][0]);
                               } else {
                                   t->root = std::move(doc);
                               }
@@ -81,7 +81,9 @@ struct Scope {
 struct PendingFields {
     Component* component;
     const TypeInfo* type;
-    Json entry;
+    // In the scene's document or a template's, both alive until the fields are applied:
+    // entries are never copied (a copy of a deep value would recurse through it).
+    const Json* entry;
     const Scope* scope;
     std::string file;
     std::string objectPath;
@@ -119,7 +121,7 @@ public:
             ctx_.resolveObject = [scope = p.scope](std::string_view path) {
                 return scope->Resolve(path);
             };
-            for (const auto& [key, value] : p.entry.items()) {
+            for (const auto& [key, value] : p.entry->items()) {
                 if (key == "type") continue;
                 LoadPlace fieldPlace(ctx_.field, key);
                 if (key == "enabled") {
@@ -164,6 +166,7 @@ private:
             ctx_.Error(why.Text());
             return nullptr;
         }
+        templates_.push_back(templ);
         templateStack_.push_back(path);
         Scope& inner = NewScope();
         SceneObject* root;
@@ -212,6 +215,27 @@ private:
             ctx_.Error("an object entry must be a JSON object");
             return nullptr;
         }
+        if (tooLarge_) return nullptr;
+        if (depth_ >= SceneFile::kMaxSceneDepth) {
+            tooLarge_ = true;
+            ctx_.Error("objects nest deeper than " + std::to_string(SceneFile::kMaxSceneDepth) +
+                       " levels, templates included");
+            return nullptr;
+        }
+        if (objectCount_ >= SceneFile::kMaxSceneObjects) {
+            tooLarge_ = true;
+            ctx_.Error("the scene holds more than " + std::to_string(SceneFile::kMaxSceneObjects) +
+                       " objects, templates expanded");
+            return nullptr;
+        }
+        ++objectCount_;
+        ++depth_;
+        SceneObject* object = BuildObjectFields(entry, parent, scope);
+        --depth_;
+        return object;
+    }
+
+    SceneObject* BuildObjectFields(const Json& entry, Transform* parent, Scope& scope) {
         const bool named = entry.contains("name") && entry["name"].is_string() &&
                            !entry["name"].get<std::string>().empty();
         SceneObject* object =
@@ -270,9 +294,10 @@ private:
                 } else {
                     object.SetLayer(n);
                 }
-            } else if (layer.is_number_integer() && layer.get<int>() >= 0 &&
-                       layer.get<int>() < ProjectSettings::kLayerCount) {
-                object.SetLayer(layer.get<int>());
+            } else if (layer.is_number_integer() && layer.get<int64_t>() >= 0 &&
+                       layer.get<int64_t>() < ProjectSettings::kLayerCount) {
+                // As 64 bits: 4294967296 must not wrap to layer 0.
+                object.SetLayer(static_cast<int>(layer.get<int64_t>()));
             } else {
                 ctx_.Error("expected a layer name or a number 0..31");
             }
@@ -338,7 +363,7 @@ private:
             }
             component = type->addTo(object);
         }
-        pending_.push_back({component, type, entry, &scope, ctx_.file, object.Path()});
+        pending_.push_back({component, type, &entry, &scope, ctx_.file, object.Path()});
     }
 
     World& world_;
@@ -348,6 +373,12 @@ private:
     std::deque<Scope> scopes_;
     std::vector<PendingFields> pending_;
     std::vector<std::string> templateStack_;
+    // Held while their entries wait in pending_.
+    std::vector<std::shared_ptr<SceneTemplate>> templates_;
+    int depth_ = 0;
+    size_t objectCount_ = 0;
+    // Past a limit nothing more is built: one error, not one per remaining object.
+    bool tooLarge_ = false;
 };
 
 SceneLoadResult Finish(World& world, size_t mark, Builder& builder, std::vector<SceneObject*> roots,

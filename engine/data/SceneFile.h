@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct SceneLoadResult {
 // OnEnable calls of the new objects run before any of their Start.
 class SceneFile {
 public:
+    // Bounds on what one load builds, so that a broken or hostile file is an error and not
+    // a stack overflow or the end of the machine's memory: nesting of objects (templates
+    // included) and objects in all (templates expanded).
+    static constexpr int kMaxSceneDepth = 64;
+    static constexpr size_t kMaxSceneObjects = 100000;
+
     SceneFile(World& world, Resources& resources, const ProjectSettings& project)
         : world_(world), resources_(resources), project_(project) {}
 

@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/data/JsonFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,16 +20,19 @@ std::vector<std::string> Split(const std::string& line) {
     return out;
 }
 
+// Finite numbers only: a "nan" or "inf" time would stall or skip the script's clock.
 bool ToDouble(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 bool ToFloat(const std::string& s, float& out) {
     double d = 0;
     if (!ToDouble(s, d)) return false;
-    out = static_cast<float>(d);
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(f)) return false;
+    out = f;
     return true;
 }
 
@@ -164,8 +169,11 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
                 }
                 settings.screen = size;
             } else {
-                Json prefs = Json::parse(RestAfter(raw, what), nullptr, false);
-                const std::string mistake = prefs.is_discarded() ? "not JSON" : PrefsMistake(prefs);
+                Json prefs;
+                std::string notJson;
+                const std::string mistake = !ParseJsonText(RestAfter(raw, what), prefs, notJson)
+                                                ? "not JSON"
+                                                : PrefsMistake(prefs);
                 if (!mistake.empty()) {
                     bad("prefs: " + mistake);
                     continue;

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include <cmath>
+
 #include "engine/data/ProjectSettings.h"
 
 namespace hm {
@@ -14,8 +16,9 @@ bool ValidLayer(int layer) {
 // A layer by name or number; -1 when it is neither.
 int ReadLayer(const Json& v, const ProjectSettings& project) {
     if (v.is_number_integer()) {
-        const int n = v.get<int>();
-        return ValidLayer(n) ? n : -1;
+        // As 64 bits: 4294967296 must not wrap to layer 0.
+        const int64_t n = v.get<int64_t>();
+        return n >= 0 && n < PhysicsSettings::kLayerCount ? static_cast<int>(n) : -1;
     }
     if (v.is_string()) return project.LayerNumber(v.get<std::string>());
     return -1;
@@ -56,6 +59,14 @@ void ReadMatrix(const Json& matrix, const ProjectSettings& project, PhysicsSetti
     }
 }
 
+// The section's mistakes are errors of loading project.json.
+[[maybe_unused]] const bool kChecked =
+    ProjectSettings::RegisterSectionCheck([](const ProjectSettings& project, Status& status) {
+        std::vector<std::string> errors;
+        PhysicsSettings::FromProject(project, errors);
+        for (std::string& e : errors) status.Add(std::move(e));
+    });
+
 }  // namespace
 
 bool PhysicsSettings::Collides(int a, int b) const {
@@ -83,8 +94,10 @@ PhysicsSettings PhysicsSettings::FromProject(const ProjectSettings& project,
     }
     if (auto it = section.find("gravity"); it != section.end()) {
         const Json& g = *it;
-        if (g.is_array() && g.size() == 3 && g[0].is_number() && g[1].is_number() &&
-            g[2].is_number()) {
+        const auto finite = [](const Json& n) {
+            return n.is_number() && std::isfinite(n.get<float>());
+        };
+        if (g.is_array() && g.size() == 3 && finite(g[0]) && finite(g[1]) && finite(g[2])) {
             s.gravity = Vec3(g[0].get<float>(), g[1].get<float>(), g[2].get<float>());
         } else {
             errors.push_back(std::string(kPlace) + "gravity: expected [x, y, z] in m/s²");

@@ -1,15 +1,17 @@
 #include "engine/platform/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace hm {
 namespace {
 
+// Finite numbers only: "--seconds nan" would never end.
 bool ToDouble(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end;
+    return ec == std::errc() && p == end && std::isfinite(out);
 }
 
 template <class Int>

@@ -84,6 +84,27 @@ TEST(InputScript, MistakesNameTheirLineAndNothingIsKept) {
     EXPECT_TRUE(script.Events().empty());
 }
 
+TEST(InputScript, NonFiniteNumbersAreRefused) {
+    // A NaN time would hold back every later event; an infinite one never comes.
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"nan key W down", "s:1: expected a time in seconds, found 'nan'"},
+        {"inf key W down", "s:1: expected a time in seconds, found 'inf'"},
+        {"1e400 key W down", "s:1: expected a time in seconds, found '1e400'"},
+        {"0 axis Vertical nan", "s:1: cannot read 'axis Vertical nan'"},
+        {"0 mouse move 1e39 0", "s:1: cannot read 'mouse move 1e39 0'"},
+        {"0 prefs {\"floats\": {\"a\": 1e400}}", "s:1: prefs: not JSON"},
+    };
+    for (const auto& c : cases) {
+        InputScript script;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(script.Parse(std::string(c.line) + "\n0.5 key W up\n", "s", errors)) << c.line;
+        EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.line;
+    }
+}
+
 TEST(InputScript, FormatWritesWhatParseReads) {
     InputScript script;
     std::vector<std::string> errors;

@@ -191,16 +191,17 @@ TEST(PhysicsSettingsFile, ReadsTheMatrixAndReportsMistakes) {
                           "Ghosts"],
                                                "Nowhere": []}}})";
     }
+    const std::vector<std::string> expected{
+        "project.json: physics.gravity: expected [x, y, z] in m/s²",
+        "project.json: physics.queriesHitTriggers: expected true or false",
+        "project.json: physics.layerCollisionMatrix.Enemy: \"Ghosts\" is no layer",
+        "project.json: physics.layerCollisionMatrix.Nowhere: no layer of that name"};
     ProjectSettings project;
-    ASSERT_TRUE(project.Load(dir / "project.json").Ok());
+    // The section's mistakes are the project's load errors (the game does not start).
+    EXPECT_EQ(project.Load(dir / "project.json").Errors(), expected);
     std::vector<std::string> errors;
     const PhysicsSettings s = PhysicsSettings::FromProject(project, errors);
-    EXPECT_EQ(errors,
-              (std::vector<std::string>{
-                  "project.json: physics.gravity: expected [x, y, z] in m/s²",
-                  "project.json: physics.queriesHitTriggers: expected true or false",
-                  "project.json: physics.layerCollisionMatrix.Enemy: \"Ghosts\" is no layer",
-                  "project.json: physics.layerCollisionMatrix.Nowhere: no layer of that name"}));
+    EXPECT_EQ(errors, expected);
     EXPECT_EQ(s.gravity, Vec3(0, -9.81f, 0)) << "defaults stand in";
     EXPECT_FALSE(s.queriesHitTriggers);
     EXPECT_TRUE(s.Collides(8, 12));

@@ -85,6 +85,10 @@ TEST(CommandLine, UsageErrorsNameTheOptionAndTheValue) {
         {{"--width", "10"}, "--width expects pixels, found '10'"},
         {{"--height", "tall"}, "--height expects pixels, found 'tall'"},
         {{"--seconds", "-1"}, "--seconds expects seconds, found '-1'"},
+        // A run that never ends, or a frame of no length: non-finite numbers are refused.
+        {{"--seconds", "nan"}, "--seconds expects seconds, found 'nan'"},
+        {{"--seconds", "inf"}, "--seconds expects seconds, found 'inf'"},
+        {{"--frame-time", "nan"}, "--frame-time expects seconds between 0 and 1, found 'nan'"},
         {{"--frame-time", "2"}, "--frame-time expects seconds between 0 and 1, found '2'"},
         {{"--seed", "1.5"}, "--seed expects a whole number, found '1.5'"},
         {{"--screenshot", "a.png"}, "--screenshot expects T:FILE, found 'a.png'"},
