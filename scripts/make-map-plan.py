@@ -26,6 +26,7 @@ import zlib
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENE = "scenes/slice.json"
 PLAN = "textures/ui/map_slice.png"
+SCREEN = "templates/map_screen.json"  # its "Plan" shows the image at its own size
 PIXELS_PER_METRE = 24
 MARGIN = 1.0  # metres around the level
 LINTEL_HEIGHT = 1.0  # a wall starting higher than this is over a doorway
@@ -194,6 +195,35 @@ def map_fields(text):
     return block, found["m_Scale"], found["m_Center"]
 
 
+def plan_size(path):
+    """The sizeDelta of the map screen's object named "Plan"."""
+    def find(entry):
+        if entry.get("name") == "Plan":
+            for c in entry.get("components", []):
+                if c.get("type") == "RectTransform":
+                    return [int(v) for v in c.get("sizeDelta", [])]
+        for child in entry.get("children", []):
+            found = find(child)
+            if found:
+                return found
+        return None
+    with open(path, encoding="utf-8") as f:
+        return find(json.load(f))
+
+
+def set_plan_size(path, width, height):
+    """Sizes the map screen's "Plan" to the image, and its "Frame" 8 pixels around it."""
+    with open(path, encoding="utf-8") as f:
+        screen = json.load(f)
+    for entry in screen.get("children", []):
+        margin = {"Plan": 0, "Frame": 16}.get(entry.get("name"))
+        for c in entry.get("components", []) if margin is not None else []:
+            if c.get("type") == "RectTransform":
+                c["sizeDelta"] = [width + margin, height + margin]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(json.dumps(screen, indent=2) + "\n")
+
+
 def format_pair(values):
     return "[%s]" % ", ".join(("%g" % v) for v in values)
 
@@ -226,6 +256,9 @@ def main(argv):
         elif old_scale != scale or old_centre != list(centre):
             problems.append("data/%s: MapManager m_Scale %s, m_Center %s; the plan needs %s, %s"
                             % (SCENE, old_scale, old_centre, format_pair(scale), format_pair(centre)))
+        size = plan_size(os.path.join(ROOT, "data", SCREEN))
+        if size != [width, height]:
+            problems.append("data/%s: the Plan is %s; the image is [%d, %d]" % (SCREEN, size, width, height))
         for p in problems:
             print(p)
         if problems:
@@ -239,6 +272,7 @@ def main(argv):
         f.write(image)
     print("data/%s: %d x %d, m_Scale %s, m_Center %s"
           % (PLAN, width, height, format_pair(scale), format_pair(centre)))
+    set_plan_size(os.path.join(ROOT, "data", SCREEN), width, height)
     if block is not None:
         new_block = re.sub(r'"m_Scale":\s*\[[^\]]*\]', '"m_Scale": ' + format_pair(scale), block.group(0))
         new_block = re.sub(r'"m_Center":\s*\[[^\]]*\]', '"m_Center": ' + format_pair(centre), new_block)

@@ -205,8 +205,11 @@ def main():
                                 (circle(32, 32, 4.5), (0, 0, 0, 0.5)), (circle(32, 32, 3), WHITE)])
     # The map screen's marks: the player's arrow (pointing up, turned with the player), a
     # task's disc (white, tinted by its category) and a placed trap's jaws.
-    images["map_player"] = (64, [(arrow_up(32, 32, 52, 30, 12), (0, 0, 0, 0.7)),
-                                 (arrow_up(32, 32, 44, 24, 7), WHITE)])
+    def arrowhead(top, side, notch, bottom):
+        return union(polygon([(32, top), (32 + side, bottom), (32, notch)]),
+                     polygon([(32, top), (32, notch), (32 - side, bottom)]))
+    images["map_player"] = (64, [(arrowhead(3, 27, 47, 60), (0, 0, 0, 0.75)),
+                                 (arrowhead(11, 19, 42, 53), WHITE)])
     images["map_mark"] = (48, [(circle(24, 24, 21), (0, 0, 0, 0.7)), (circle(24, 24, 16), WHITE)])
     images["map_trap"] = (48, [(circle(24, 24, 21), (0.07, 0.07, 0.09, 0.9)), (ring(24, 24, 19, 3), RIM),
                                (union(rotated(box(24, 24, 13, 3, 1.5), 24, 24, 45),
