@@ -7,6 +7,7 @@
 #include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
 #include "engine/data/TypeBuilder.h"
+#include "engine/mesh/SkinnedModel.h"
 
 namespace hm {
 namespace {
@@ -120,6 +121,8 @@ HM_REGISTER_TYPE_AS(EventRecord, "AnimationEvent")
 
 struct ClipRecord {
     std::string name;
+    std::string model;
+    std::string clip;
     float length = 0;
     WrapMode wrapMode = WrapMode::Once;
     std::vector<TrackRecord> tracks;
@@ -131,6 +134,9 @@ struct ClipRecord {
                 "inline where a clip is expected).")
             .FileRecord("Animation clips", true);
         type.Field("name", &ClipRecord::name, "Needed inline; a file's clip is named after it");
+        type.Field("model", &ClipRecord::model,
+                   "A skinned model (\"models/monster\") whose animation gives the tracks");
+        type.Field("clip", &ClipRecord::clip, "With a model: the name of its animation");
         type.Field("length", &ClipRecord::length,
                    "Seconds; left out, the time of the last key or event");
         type.Field("wrapMode", &ClipRecord::wrapMode, "once (default), loop or clampForever");
@@ -308,6 +314,56 @@ const bool kClipLoader = [] {
 
 }  // namespace
 
+std::vector<AnimationTrack> AnimationClip::TracksOf(const ModelAnimation& animation) {
+    std::vector<AnimationTrack> tracks;
+    tracks.reserve(animation.channels.size());
+    for (const ModelAnimation::Channel& c : animation.channels) {
+        AnimationTrack track;
+        track.path = c.path;
+        switch (c.property) {
+            case ModelAnimation::Property::Translation:
+                track.property = TrackProperty::Position;
+                track.propertyName = "position";
+                track.width = 3;
+                break;
+            case ModelAnimation::Property::Rotation:
+                track.property = TrackProperty::Orientation;
+                track.propertyName = "orientation";
+                track.width = 4;
+                break;
+            case ModelAnimation::Property::Scale:
+                track.property = TrackProperty::Scale;
+                track.propertyName = "scale";
+                track.width = 3;
+                break;
+        }
+        track.step = c.interpolation == ModelAnimation::Interpolation::Step;
+        track.cubic = c.interpolation == ModelAnimation::Interpolation::CubicSpline;
+        track.keys.resize(c.times.size());
+        for (size_t k = 0; k < c.times.size(); ++k) {
+            AnimationKey& key = track.keys[k];
+            key.time = c.times[k];
+            key.value = c.values[k];
+            if (track.cubic) {
+                key.inTangent = c.inTangents[k];
+                key.outTangent = c.outTangents[k];
+            }
+        }
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::FromModelAnimation(const ModelAnimation& animation,
+                                                                 WrapMode wrap) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name_ = animation.name;
+    clip->wrap_ = wrap;
+    clip->length_ = animation.length;
+    clip->tracks_ = TracksOf(animation);
+    return clip;
+}
+
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& data, const std::string& name,
                                                        LoadContext& ctx) {
     if (!data.is_object()) {
@@ -331,6 +387,30 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& data, const s
     }
     clip->wrap_ = record.wrapMode;
     float end = 0;
+    if (!record.model.empty() || data.contains("clip")) {
+        RecordFieldPlace place(ctx, root, "", "AnimationClip", "model");
+        std::shared_ptr<SkinnedModel> model;
+        if (record.model.empty()) {
+            ctx.Error("\"clip\" names an animation of a \"model\", and there is none");
+        } else if (!ctx.resources) {
+            ctx.Error("assets cannot be loaded here");
+        } else {
+            Status why;
+            model = ctx.resources->Load<SkinnedModel>(record.model, &why);
+            if (!model) ctx.Error(why.Text());
+        }
+        const ModelAnimation* animation = model ? model->FindAnimation(record.clip) : nullptr;
+        if (model && !animation) {
+            std::string names;
+            for (const auto& a : model->Animations()) names += (names.empty() ? "" : ", ") + a.name;
+            ctx.Error("'" + record.model + "' has no animation '" + record.clip + "' (it has " +
+                      (names.empty() ? "none" : names) + ")");
+        }
+        if (animation) {
+            clip->tracks_ = TracksOf(*animation);
+            end = animation->length;
+        }
+    }
     for (size_t i = 0; i < record.tracks.size(); ++i) {
         AnimationTrack track;
         if (ReadTrack(record.tracks[i], data["tracks"][i], track, ctx, root, Item("tracks", i))) {

@@ -11,6 +11,8 @@
 
 namespace hm {
 
+struct ModelAnimation;
+
 // What a clip does when its time reaches the end (or 0, played backwards).
 enum class WrapMode {
     Once,          // samples the last frame, stops and rewinds
@@ -58,8 +60,14 @@ public:
     // file name). Mistakes are reported through ctx (file and place); null if there were any.
     static std::shared_ptr<AnimationClip> FromJson(const Json& data, const std::string& name,
                                                    LoadContext& ctx);
+    // A clip of an animation of a skinned model: its joints' position, orientation and
+    // scale tracks, by the joints' paths below the model's top node.
+    static std::shared_ptr<AnimationClip> FromModelAnimation(const ModelAnimation& animation,
+                                                             WrapMode wrap);
 
 private:
+    static std::vector<AnimationTrack> TracksOf(const ModelAnimation& animation);
+
     std::string name_;
     std::string source_;
     float length_ = 0;

@@ -14,6 +14,9 @@ struct FieldInfo;
 struct AnimationKey {
     float time = 0;
     Vec4 value{0, 0, 0, 0};
+    // Cubic-spline tracks only: the slopes (value per second) arriving at and leaving the key.
+    Vec4 inTangent{0, 0, 0, 0};
+    Vec4 outTangent{0, 0, 0, 0};
 };
 
 // What a track drives on its target object.
@@ -25,6 +28,7 @@ enum class TrackProperty {
     Enabled,        // a component's enabled flag, always stepped
     Field,          // a reflected field of a component: float, int, bool, vector or colour
     MaterialColor,  // a colour of a MeshRenderer's own copy of its material ("material._Color")
+    Orientation,    // local rotation as a quaternion (x, y, z, w), the shortest way between keys
 };
 
 // Keys over time for one property of one object below the animated object.
@@ -40,10 +44,15 @@ struct AnimationTrack {
     int width = 3;                   // numbers the property has: 1, 2, 3 or 4
     int element = -1;                // one number of the property only (".y", ".a"), or -1 for all
     bool step = false;               // hold each key until the next instead of interpolating
+    bool cubic = false;              // Hermite spline through the keys with their tangents
     std::vector<AnimationKey> keys;  // in time order, at least one
 
     // The value at `time`: the first key's before it, the last key's after the end.
+    // Orientation tracks answer a unit quaternion.
     Vec4 Evaluate(float time) const;
+    // `a` towards `b` by `weight` (0..1) as this property blends: stepped properties switch
+    // half-way, orientations take the shorter way.
+    Vec4 Blend(Vec4 a, Vec4 b, float weight) const;
 };
 
 }  // namespace hm

@@ -68,6 +68,8 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 
 void Animator::Reset() {
     running_ = controller_;
+    fadeFrom_ = -1;
+    trackMaps_.clear();
     values_.clear();
     playbacks_.clear();
     state_ = -1;
@@ -81,6 +83,7 @@ void Animator::Reset() {
 
 void Animator::Enter(int state, float normalizedTime) {
     state_ = state;
+    fadeFrom_ = -1;
     const auto& s = running_->States()[static_cast<size_t>(state)];
     playbacks_[static_cast<size_t>(state)].Jump(normalizedTime *
                                                 (s.clip ? s.clip->Length() : 0.0f));
@@ -282,11 +285,86 @@ bool Animator::TryTransitions() {
                 const auto& p = running_->Parameters()[static_cast<size_t>(c.parameter)];
                 if (p.type == ParameterType::Trigger) values_[static_cast<size_t>(c.parameter)] = 0;
             }
+            const int from = state_;
             Enter(t.to, 0);
+            if (t.duration > 0 && from >= 0 && from != t.to) {
+                fadeFrom_ = from;
+                fadeDuration_ = t.duration;
+                fadeElapsed_ = 0;
+            }
             return true;
         }
     }
     return false;
+}
+
+namespace {
+
+bool SameTarget(const AnimationTrack& a, const AnimationTrack& b) {
+    return a.property == b.property && a.element == b.element && a.path == b.path &&
+           a.componentType == b.componentType && a.field == b.field &&
+           a.materialProperty == b.materialProperty;
+}
+
+}  // namespace
+
+const std::vector<int>& Animator::TrackMap(int from, int to) {
+    const uint32_t key = static_cast<uint32_t>(from) * static_cast<uint32_t>(playbacks_.size()) +
+                         static_cast<uint32_t>(to);
+    auto it = trackMaps_.find(key);
+    if (it != trackMaps_.end()) return it->second;
+    const auto& a = playbacks_[static_cast<size_t>(from)].Clip()->Tracks();
+    const auto& b = playbacks_[static_cast<size_t>(to)].Clip()->Tracks();
+    std::vector<int> map(b.size(), -1);
+    std::vector<bool> matched(a.size(), false);
+    for (size_t i = 0; i < b.size(); ++i) {
+        // Clips of one model list their joints in one order: try the same place first.
+        if (i < a.size() && SameTarget(a[i], b[i])) {
+            map[i] = static_cast<int>(i);
+        } else {
+            for (size_t j = 0; j < a.size(); ++j) {
+                if (SameTarget(a[j], b[i])) {
+                    map[i] = static_cast<int>(j);
+                    break;
+                }
+            }
+        }
+        if (map[i] >= 0) matched[static_cast<size_t>(map[i])] = true;
+    }
+    map.push_back(-2);
+    for (size_t j = 0; j < a.size(); ++j)
+        if (!matched[j]) map.push_back(static_cast<int>(j));
+    return trackMaps_.emplace(key, std::move(map)).first->second;
+}
+
+void Animator::ApplyFade() {
+    ClipPlayback& to = playbacks_[static_cast<size_t>(state_)];
+    ClipPlayback& from = playbacks_[static_cast<size_t>(fadeFrom_)];
+    if (!to.Clip() || !from.Clip() || fadeElapsed_ >= fadeDuration_) {
+        fadeFrom_ = -1;
+        if (to.Clip()) to.Sample(Owner());
+        return;
+    }
+    const float weight = fadeElapsed_ / fadeDuration_;
+    ClipBinding& toBinding = to.BindingFor(Owner());
+    ClipBinding& fromBinding = from.BindingFor(Owner());
+    toBinding.Evaluate(to.Time(), toValues_);
+    fromBinding.Evaluate(from.Time(), fromValues_);
+    const std::vector<int>& map = TrackMap(fadeFrom_, state_);
+    const auto& tracks = to.Clip()->Tracks();
+    size_t i = 0;
+    for (; i < tracks.size(); ++i) {
+        const int j = map[i];
+        const Vec4 v =
+            j >= 0 ? tracks[i].Blend(fromValues_[static_cast<size_t>(j)], toValues_[i], weight)
+                   : toValues_[i];
+        toBinding.ApplyTrack(i, v);
+    }
+    // What only the old state moves holds its pose until the fade ends.
+    for (++i; i < map.size(); ++i) {
+        const size_t j = static_cast<size_t>(map[i]);
+        fromBinding.ApplyTrack(j, fromValues_[j]);
+    }
 }
 
 void Animator::Step(float deltaTime) {
@@ -295,15 +373,26 @@ void Animator::Step(float deltaTime) {
     const auto& state = running_->States()[static_cast<size_t>(state_)];
     const uint64_t generation = generation_;
     const auto goOn = [this, generation] { return generation_ == generation && registered_; };
+    const bool fading = fadeFrom_ >= 0;
     const auto result =
-        Current()->Step(Owner(), deltaTime * speed_ * state.speed, state.wrap, goOn);
+        Current()->Step(Owner(), deltaTime * speed_ * state.speed, state.wrap, goOn, !fading);
     if (result == ClipPlayback::Result::Interrupted || !registered_) return;
+    if (fading && fadeFrom_ >= 0) {
+        const auto& left = running_->States()[static_cast<size_t>(fadeFrom_)];
+        playbacks_[static_cast<size_t>(fadeFrom_)].Advance(deltaTime * speed_ * left.speed,
+                                                           left.wrap);
+        fadeElapsed_ += deltaTime * speed_;
+        ApplyFade();
+    }
     if (TryTransitions()) {
-        // The new state shows its first frame now.
+        // The new state shows its first frame now (a cross-fade's: the old pose).
         const auto& next = running_->States()[static_cast<size_t>(state_)];
         const uint64_t entered = generation_;
-        Current()->Step(Owner(), 0, next.wrap,
-                        [this, entered] { return generation_ == entered && registered_; });
+        const bool fade = fadeFrom_ >= 0;
+        Current()->Step(
+            Owner(), 0, next.wrap,
+            [this, entered] { return generation_ == entered && registered_; }, !fade);
+        if (fade && fadeFrom_ >= 0 && generation_ == entered) ApplyFade();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
@@ -14,7 +15,10 @@ namespace hm {
 
 // Runs an AnimatorController on this object: holds the parameters, plays the current
 // state's clip and takes the first transition whose conditions hold, once per frame after
-// Update (AfterUpdate phase, scaled time). Transitions switch at once, without blending.
+// Update (AfterUpdate phase, scaled time). A transition with a duration cross-fades: for
+// that many seconds the old state goes on playing and the pose moves from its values to the
+// new state's in proportion to the time gone (half-way at half the duration); without one
+// it switches at once.
 // A trigger stays set until a transition that tests it fires (it is then consumed) or
 // ResetTrigger clears it.
 // Freezing: StartPlayback() enters playback mode, in which the animator neither advances,
@@ -51,6 +55,9 @@ public:
     // Goes to a state at once (at normalised time `normalizedTime`); false if no such state.
     bool Play(std::string_view stateName, float normalizedTime = 0);
 
+    // Whether a cross-fade from another state is under way.
+    bool IsInTransition() const { return fadeFrom_ >= 0; }
+
     void StartPlayback();
     void StopPlayback();
     bool IsInPlayback() const { return playbackMode_; }
@@ -76,6 +83,8 @@ private:
     bool TryTransitions();
     ClipPlayback* Current();
     const ClipPlayback* Current() const;
+    void ApplyFade();
+    const std::vector<int>& TrackMap(int from, int to);
 
     std::shared_ptr<AnimatorController> controller_;
     float speed_ = 1;
@@ -86,6 +95,14 @@ private:
     // One playhead per state of running_, so that each binds its clip to this object once.
     std::vector<ClipPlayback> playbacks_;
     bool playbackMode_ = false;
+    // The cross-fade: the state left, its length and the time gone, in animator seconds.
+    int fadeFrom_ = -1;
+    float fadeDuration_ = 0;
+    float fadeElapsed_ = 0;
+    std::vector<Vec4> fromValues_, toValues_;
+    // Per pair of states (from × count + to): for each track of the new state's clip the
+    // matching track of the old one, or -1; then -2 and the old tracks without a match.
+    std::unordered_map<uint32_t, std::vector<int>> trackMaps_;
     bool registered_ = false;
     uint64_t generation_ = 0;
     mutable std::vector<std::string> reported_;

@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
+
 #include "engine/data/JsonFile.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
@@ -86,6 +88,7 @@ struct TransitionRecord {
     bool hasExitTime = false;
     float exitTime = 1;
     bool canTransitionToSelf = false;
+    float duration = 0;
 
     static void Reflect(TypeBuilder<TransitionRecord>& type) {
         type.Describe("A way from one state to another: conditions, an exit time, or both.")
@@ -98,6 +101,8 @@ struct TransitionRecord {
                    "Wait for the source state's exit time");
         type.Field("exitTime", &TransitionRecord::exitTime,
                    "Normalised time of the source state (1: its end)");
+        type.Field("duration", &TransitionRecord::duration,
+                   "Seconds of cross-fade from the old state's pose to the new one (0: a cut)");
         type.Field("canTransitionToSelf", &TransitionRecord::canTransitionToSelf,
                    "From any state: may fire while already in the target");
     }
@@ -274,6 +279,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
         tr.hasExitTime = t.hasExitTime;
         tr.exitTime = t.exitTime;
         tr.canTransitionToSelf = t.canTransitionToSelf;
+        tr.duration = std::max(0.0f, t.duration);
         const Json& written = ItemOf(doc, "transitions", i);
         for (size_t k = 0; k < t.conditions.size(); ++k) {
             const ConditionRecord& j = t.conditions[k];

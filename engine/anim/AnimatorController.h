@@ -44,6 +44,7 @@ public:
         bool hasExitTime = false;
         float exitTime = 1;                // normalised time of the source state
         bool canTransitionToSelf = false;  // for transitions from any state
+        float duration = 0;                // seconds of cross-fade; 0 switches at once
     };
 
     // Reads the document; every mistake goes to ctx, naming the file and place.

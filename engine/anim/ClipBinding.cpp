@@ -89,6 +89,18 @@ void ClipBinding::Sample(float time) {
     }
 }
 
+void ClipBinding::Evaluate(float time, std::vector<Vec4>& values) const {
+    const auto& tracks = clip_->Tracks();
+    values.resize(tracks.size());
+    for (size_t i = 0; i < tracks.size(); ++i) values[i] = tracks[i].Evaluate(time);
+}
+
+void ClipBinding::ApplyTrack(size_t index, Vec4 value) {
+    const AnimationTrack& track = clip_->Tracks()[index];
+    Target& target = targets_[index];
+    if (Resolve(track, target)) Apply(track, target, value);
+}
+
 void ClipBinding::Apply(const AnimationTrack& track, Target& target, Vec4 value) {
     SceneObject& object = *target.object.Get();
     Transform& t = object.GetTransform();
@@ -106,6 +118,9 @@ void ClipBinding::Apply(const AnimationTrack& track, Target& target, Vec4 value)
             break;
         case TrackProperty::Scale:
             t.SetLocalScale(merged(t.LocalScale()));
+            break;
+        case TrackProperty::Orientation:
+            t.SetLocalRotation(Quat(value.w, value.x, value.y, value.z));
             break;
         case TrackProperty::Active:
             if (object.ActiveSelf() != (value.x >= 0.5f)) object.SetActive(value.x >= 0.5f);

@@ -21,6 +21,10 @@ public:
 
     // Applies every track's value at `time` (clip seconds).
     void Sample(float time);
+    // Every track's value at `time`, one per track, without applying them (for blending).
+    void Evaluate(float time, std::vector<Vec4>& values) const;
+    // Applies `value` to track `index`'s target.
+    void ApplyTrack(size_t index, Vec4 value);
     // Calls the events between `from` (excluded unless `includeFrom`) and `to` (included),
     // in the order the playhead meets them: from > to is a span played backwards.
     // Stops early, returning false, as soon as `goOn` answers false after a call (the

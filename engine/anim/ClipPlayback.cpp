@@ -1,5 +1,6 @@
 #include "engine/anim/ClipPlayback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/SceneObject.h"
@@ -35,10 +36,34 @@ void ClipPlayback::Sample(SceneObject& root) {
     if (clip_) BindingFor(root).Sample(time_);
 }
 
+void ClipPlayback::Advance(float delta, WrapMode wrap) {
+    if (!clip_) return;
+    fresh_ = false;
+    const float length = clip_->Length();
+    float t = time_ + delta;
+    if (wrap == WrapMode::Loop && length > 0) {
+        const float passes = std::floor(t / length);
+        loops_ += static_cast<int>(std::max(0.0f, passes));
+        t -= passes * length;
+    }
+    time_ = std::clamp(t, 0.0f, length);
+}
+
 ClipPlayback::Result ClipPlayback::Step(SceneObject& root, float delta, WrapMode wrap,
-                                        const std::function<bool()>& goOn) {
+                                        const std::function<bool()>& goOn, bool sample) {
     if (!clip_) return Result::Playing;
-    ClipBinding& binding = BindingFor(root);
+    ClipBinding& bound = BindingFor(root);
+    // Stands in for the binding: samples only when asked to.
+    struct Sampler {
+        ClipBinding& binding;
+        bool on;
+        void Sample(float time) {
+            if (on) binding.Sample(time);
+        }
+        bool FireEvents(float from, float to, bool includeFrom, const std::function<bool()>& go) {
+            return binding.FireEvents(from, to, includeFrom, go);
+        }
+    } binding{bound, sample};
     const float length = clip_->Length();
     if (fresh_) {
         // Where it was started or moved to: sample there, with the events exactly there.

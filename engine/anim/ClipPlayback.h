@@ -32,13 +32,17 @@ public:
     // events passed, once per pass of a loop, and samples. Ended: a `Once` clip reached its
     // end; its last frame was sampled and the time is back at 0. Interrupted: an event
     // returned `goOn` false; nothing after it ran.
-    Result Step(SceneObject& root, float delta, WrapMode wrap, const std::function<bool()>& goOn);
+    // `sample` false leaves the tracks unapplied (a cross-fade applies the blend itself).
+    Result Step(SceneObject& root, float delta, WrapMode wrap, const std::function<bool()>& goOn,
+                bool sample = true);
+    // Moves the time on without events or sampling: the state a cross-fade leaves.
+    void Advance(float delta, WrapMode wrap);
+    // The clip bound to `root` (made on first use); needs a clip.
+    ClipBinding& BindingFor(SceneObject& root);
     // Applies the tracks at the present time without moving or firing.
     void Sample(SceneObject& root);
 
 private:
-    ClipBinding& BindingFor(SceneObject& root);
-
     std::shared_ptr<AnimationClip> clip_;
     std::optional<ClipBinding> binding_;
     float time_ = 0;

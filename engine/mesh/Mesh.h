@@ -25,6 +25,10 @@ public:
     // meshes, whose coordinates count metres at scale 1). Off for modelled meshes, whose
     // coordinates are painted.
     bool scaleUVsWithObject = false;
+    // Skinned meshes only (else empty): per vertex up to four joints of its skeleton and
+    // their weights, which sum to 1.
+    std::vector<Vec4> boneIndices;
+    std::vector<Vec4> boneWeights;
 
     void MarkChanged();
     uint64_t Version() const { return version_; }

@@ -121,6 +121,7 @@ void DrawListBuilder::Build(const Camera& camera, const std::vector<MeshRenderer
         item.order = r->Sequence();
         item.material = material;
         item.model = r->GetTransform().LocalToWorld();
+        item.boneRows = r->BoneRows(item.boneCount);
         item.distance = Distance(centre, eye);
         ChooseLights(lights, centre, radius, item);
         out.push_back(item);

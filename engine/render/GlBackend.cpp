@@ -338,8 +338,9 @@ void GlBackend::SetLights(GlProgram& p, const DrawItem& item,
     if (u.lightRange >= 0) glUniform4fv(u.lightRange, 4, range);
 }
 
-GlProgram* GlBackend::ProgramFor(const Shader* shader, int pass, const Material* material) {
-    GlProgram* p = shader ? programs_->Get(*shader, pass, material) : nullptr;
+GlProgram* GlBackend::ProgramFor(const Shader* shader, int pass, const Material* material,
+                                 bool skinned) {
+    GlProgram* p = shader ? programs_->Get(*shader, pass, material, skinned) : nullptr;
     if (!p && errorShader_ && shader != errorShader_.get())
         p = programs_->Get(*errorShader_, 0, nullptr);
     return p;
@@ -347,7 +348,7 @@ GlProgram* GlBackend::ProgramFor(const Shader* shader, int pass, const Material*
 
 void GlBackend::Draw(const ViewData& view, const DrawItem& item) {
     const Shader* shader = item.material->GetShader().get();
-    GlProgram* p = ProgramFor(shader, 0, item.material);
+    GlProgram* p = ProgramFor(shader, 0, item.material, item.boneCount > 0);
     if (!p) return;
     const bool fallback = !shader || shader->broken;
     const Shader& used = fallback ? *errorShader_ : *shader;
@@ -380,6 +381,8 @@ void GlBackend::Draw(const ViewData& view, const DrawItem& item) {
     }
     if (p->engine.uvScaleWithObject >= 0)
         glUniform1f(p->engine.uvScaleWithObject, item.mesh->scaleUVsWithObject ? 1.0f : 0.0f);
+    if (item.boneCount > 0 && p->engine.bones >= 0)
+        glUniform4fv(p->engine.bones, item.boneCount * 3, glm::value_ptr(item.boneRows[0]));
     if (view.lights) SetLights(*p, item, *view.lights);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_->drawCalls;

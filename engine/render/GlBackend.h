@@ -56,7 +56,8 @@ private:
     void SetMaterial(GlProgram& program, const Material* material, const Texture* mainTexture);
     void SetLights(GlProgram& program, const DrawItem& item, const std::vector<LightData>& lights);
     void Draw(const ViewData& view, const DrawItem& item);
-    GlProgram* ProgramFor(const Shader* shader, int pass, const Material* material);
+    GlProgram* ProgramFor(const Shader* shader, int pass, const Material* material,
+                          bool skinned = false);
 
     GlSurface& surface_;
     std::shared_ptr<GlContextToken> context_;

@@ -11,6 +11,7 @@ GlMesh::~GlMesh() {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vertices) glDeleteBuffers(1, &vertices);
     if (indices) glDeleteBuffers(1, &indices);
+    if (skin) glDeleteBuffers(1, &skin);
 }
 
 GlRenderTarget::~GlRenderTarget() {

@@ -24,6 +24,7 @@ struct GlTexture {
 struct GlMesh {
     std::shared_ptr<GlContextToken> context;
     GLuint vao = 0, vertices = 0, indices = 0;
+    GLuint skin = 0;  // joints and weights of a skinned mesh (attributes 6 and 7)
     GLsizei indexCount = 0;
     ~GlMesh();
 };
@@ -46,6 +47,7 @@ struct GlEngineUniforms {
     GLint lightCount = -1, lightPosition = -1, lightColor = -1, lightSpot = -1, lightRange = -1;
     GLint mainTexTexelSize = -1;
     GLint uvScaleWithObject = -1, lightShadow = -1, shadowMatrix = -1, shadowMap = -1;
+    GLint bones = -1;  // hm_Bones: three rows per joint of a skinned draw
 };
 
 // Texture units for material samplers; unit 14 holds the frame's shadow maps and the last

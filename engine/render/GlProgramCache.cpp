@@ -124,6 +124,7 @@ void FindUniforms(GlProgram& p) {
         glUniform1i(e.shadowMap, kShadowUnit);
         glUseProgram(static_cast<GLuint>(previous));
     }
+    e.bones = p.Location("hm_Bones");
 }
 
 }  // namespace
@@ -154,7 +155,8 @@ uint64_t GlProgramCache::KeywordMask(const Shader& shader, const Material* mater
     return mask;
 }
 
-GlProgram* GlProgramCache::Get(const Shader& shader, int pass, const Material* material) {
+GlProgram* GlProgramCache::Get(const Shader& shader, int pass, const Material* material,
+                               bool skinned) {
     if (shader.broken || pass < 0 || pass >= shader.PassCount()) return nullptr;
     auto* programs = static_cast<GlShaderPrograms*>(shader.gpu.get());
     if (!programs || programs->context != context_) {
@@ -163,7 +165,12 @@ GlProgram* GlProgramCache::Get(const Shader& shader, int pass, const Material* m
         programs = fresh.get();
         shader.gpu = std::move(fresh);
     }
-    const uint64_t key = (static_cast<uint64_t>(pass) << 32) | KeywordMask(shader, material);
+    uint64_t mask = KeywordMask(shader, material);
+    if (skinned) {
+        const int i = shader.KeywordIndex("SKINNED");
+        if (i >= 0) mask |= 1ull << i;
+    }
+    const uint64_t key = (static_cast<uint64_t>(pass) << 32) | mask;
     auto it = programs->variants.find(key);
     if (it != programs->variants.end()) return it->second.get();
     auto program = Build(shader, pass, key & 0xffffffffull);
@@ -202,6 +209,8 @@ std::unique_ptr<GlProgram> GlProgramCache::Build(const Shader& shader, int pass,
     glBindAttribLocation(program->id, 2, "hm_UV");
     glBindAttribLocation(program->id, 3, "hm_Color");
     glBindAttribLocation(program->id, 4, "hm_Tangent");
+    glBindAttribLocation(program->id, 6, "hm_BoneIndices");
+    glBindAttribLocation(program->id, 7, "hm_BoneWeights");
     glBindFragDataLocation(program->id, 0, "hm_FragColor");
     glLinkProgram(program->id);
     glDeleteShader(vs);

@@ -19,7 +19,8 @@ public:
     explicit GlProgramCache(std::shared_ptr<GlContextToken> context)
         : context_(std::move(context)) {}
 
-    GlProgram* Get(const Shader& shader, int pass, const Material* material);
+    // `skinned`: the variant with the shader's SKINNED keyword, if it has one.
+    GlProgram* Get(const Shader& shader, int pass, const Material* material, bool skinned = false);
 
 private:
     struct MaskEntry {

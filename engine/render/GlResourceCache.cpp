@@ -40,6 +40,28 @@ void ApplySampling(const Texture& t, bool mipmaps) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, MaxAnisotropy());
 }
 
+// Joints and weights in a buffer of their own, so the shared vertex layout stays as it is.
+void UploadSkin(const Mesh& mesh, GlMesh& gpu) {
+    const size_t n = mesh.positions.size();
+    std::vector<float> data(n * 8, 0.0f);
+    for (size_t i = 0; i < n && i < mesh.boneIndices.size() && i < mesh.boneWeights.size(); ++i) {
+        for (int k = 0; k < 4; ++k) {
+            data[i * 8 + static_cast<size_t>(k)] = mesh.boneIndices[i][k];
+            data[i * 8 + 4 + static_cast<size_t>(k)] = mesh.boneWeights[i][k];
+        }
+    }
+    if (!gpu.skin) glGenBuffers(1, &gpu.skin);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.skin);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(4 * sizeof(float)));
+}
+
 }  // namespace
 
 GlResourceCache::GlResourceCache(std::shared_ptr<GlContextToken> context)
@@ -155,6 +177,7 @@ const GlMesh* GlResourceCache::MeshFor(const Mesh& mesh, bool* uploaded) {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(8 * sizeof(float)));
+    if (!mesh.boneIndices.empty()) UploadSkin(mesh, *gpu);
     gpu->indexCount = static_cast<GLsizei>(indices.size());
     mesh.gpuVersion = mesh.Version();
     return gpu;

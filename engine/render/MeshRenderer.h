@@ -46,8 +46,14 @@ public:
     // World-space bounds centre and the radius of a sphere around the bounds.
     Vec3 WorldBoundsCenter() const;
     float WorldBoundsRadius() const;
-    // Both for `drawn` (this renderer's DrawnMesh()).
-    void WorldBounds(const Mesh& drawn, Vec3& centre, float& radius) const;
+    // Both for `drawn` (this renderer's DrawnMesh()); a skinned renderer's follow its pose.
+    virtual void WorldBounds(const Mesh& drawn, Vec3& centre, float& radius) const;
+    // The skinning matrices of this frame's pose (three rows per joint) and their count;
+    // null for a static mesh.
+    virtual const Vec4* BoneRows(int& count) const {
+        count = 0;
+        return nullptr;
+    }
 
     int registryIndex = -1;  // kept by RenderSystem
     void ForgetRenderSystem() {

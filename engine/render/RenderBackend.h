@@ -38,6 +38,10 @@ struct DrawItem {
     uint64_t order = 0;  // the renderer's creation order: decides ties when sorting
     uint8_t lightCount = 0;
     uint8_t lights[4] = {};  // indexes into ViewData::lights
+    // Skinned draws: three rows of an affine matrix per joint (the renderer's, valid for
+    // the frame); none for a static mesh.
+    const Vec4* boneRows = nullptr;
+    int boneCount = 0;
 };
 
 // Everything one camera draws.

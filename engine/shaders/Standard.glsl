@@ -4,9 +4,11 @@
 // (Include/Lighting.glsl), fogged, then encoded for the display. _MainTex_ST tiles and
 // offsets every map. _TRIPLANAR maps the textures from world space (tiling per metre) for
 // level geometry built of boxes. _EMISSION adds _EmissionColor; FOG_OFF leaves the fog out.
-#pragma keywords _EMISSION FOG_OFF _NORMALMAP _TRIPLANAR
+// SKINNED (set by the renderer for skinned meshes) poses the vertex by its joints first.
+#pragma keywords _EMISSION FOG_OFF _NORMALMAP _TRIPLANAR SKINNED
 #include "Include/Hm.glsl"
 #include "Include/Lighting.glsl"
+#include "Include/Skinning.glsl"
 
 uniform vec4 _Color = vec4(1.0);
 uniform sampler2D _MainTex;
@@ -26,12 +28,20 @@ out vec3 worldTangent;
 out vec3 worldBitangent;
 out vec2 uv;
 void main() {
-    vec4 w = hm_ObjectToWorld * vec4(hm_Position, 1.0);
+    vec3 position = hm_Position;
+    vec3 normal = hm_Normal;
+#ifdef SKINNED
+    hm_Skin(position, normal);
+#endif
+    vec4 w = hm_ObjectToWorld * vec4(position, 1.0);
     worldPos = w.xyz;
-    worldNormal = hm_NormalMatrix * hm_Normal;
+    worldNormal = hm_NormalMatrix * normal;
     mat3 linear = mat3(hm_ObjectToWorld);
     vec3 along = hm_Tangent.xyz;
-    vec3 up = cross(normalize(hm_Normal), normalize(along)) * hm_Tangent.w;
+#ifdef SKINNED
+    along = hm_SkinVector(vec4(along, 0.0));
+#endif
+    vec3 up = cross(normalize(normal), normalize(along)) * hm_Tangent.w;
     worldTangent = linear * along;
     worldBitangent = linear * up;
     vec2 st = hm_UV;
