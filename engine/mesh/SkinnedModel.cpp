@@ -100,7 +100,7 @@ public:
         if (static_cast<size_t>(skinIndex) >= model_.skins.size())
             Refuse("skin " + std::to_string(skinIndex) + " does not exist");
         ReadSkin(model_.skins[static_cast<size_t>(skinIndex)], skinIndex, skeleton);
-        for (size_t n : skinnedNodes) parts.push_back(ReadPart(n, skeleton));
+        for (size_t n : skinnedNodes) ReadParts(n, skeleton, parts);
         animations = GltfAnimationReader::Read(model_, paths_);
     }
 
@@ -209,20 +209,41 @@ private:
         }
     }
 
-    SkinnedModel::Part ReadPart(size_t nodeIndex, const Skeleton& skeleton) {
+    // The whole mesh of a skinned node, then (when it has several) each of its primitives
+    // alone, named "<node>.<material>", so that each can wear a material of its own.
+    void ReadParts(size_t nodeIndex, const Skeleton& skeleton,
+                   std::vector<SkinnedModel::Part>& parts) {
         const tinygltf::Node& node = model_.nodes[nodeIndex];
-        SkinnedModel::Part part;
-        part.name = node.name;
-        auto mesh = std::make_shared<Mesh>();
         if (static_cast<size_t>(node.mesh) >= model_.meshes.size())
             Refuse("node '" + node.name + "': mesh " + std::to_string(node.mesh) +
                    " does not exist");
         const tinygltf::Mesh& source = model_.meshes[static_cast<size_t>(node.mesh)];
-        const std::string meshPlace = "skin '" + skeleton.name + "': mesh '" + node.name + "'";
-        for (size_t p = 0; p < source.primitives.size(); ++p)
-            AddPrimitive(source.primitives[p], meshPlace + " primitive " + std::to_string(p),
-                         skeleton, *mesh);
-        if (mesh->indices.empty()) Refuse(meshPlace + ": holds no triangles to draw");
+        const std::string place = "skin '" + skeleton.name + "': mesh '" + node.name + "'";
+        std::vector<size_t> all;
+        for (size_t p = 0; p < source.primitives.size(); ++p) all.push_back(p);
+        parts.push_back(MakePart(node.name, source, all, place, skeleton));
+        if (source.primitives.size() < 2) return;
+        for (size_t p = 0; p < source.primitives.size(); ++p) {
+            const int m = source.primitives[p].material;
+            const std::string material =
+                m >= 0 && static_cast<size_t>(m) < model_.materials.size() &&
+                        !model_.materials[static_cast<size_t>(m)].name.empty()
+                    ? model_.materials[static_cast<size_t>(m)].name
+                    : std::to_string(p);
+            parts.push_back(MakePart(node.name + "." + material, source, {p}, place, skeleton));
+        }
+    }
+
+    SkinnedModel::Part MakePart(const std::string& name, const tinygltf::Mesh& source,
+                                const std::vector<size_t>& primitives, const std::string& place,
+                                const Skeleton& skeleton) {
+        SkinnedModel::Part part;
+        part.name = name;
+        auto mesh = std::make_shared<Mesh>();
+        for (size_t p : primitives)
+            AddPrimitive(source.primitives[p], place + " primitive " + std::to_string(p), skeleton,
+                         *mesh);
+        if (mesh->indices.empty()) Refuse(place + ": holds no triangles to draw");
         mesh->MarkChanged();
         // Spheres around each joint's vertices, in that joint's bind space.
         const size_t joints = skeleton.joints.size();

@@ -48,10 +48,7 @@ void SkinnedMeshRenderer::Rebind() {
     }
     SetMesh(part_->mesh);
     SceneObject* root = rootBone.Get();
-    if (!root) {
-        Transform* parent = GetTransform().Parent();
-        root = parent ? &parent->Object() : &Owner();
-    }
+    if (!root) root = AnimatedAncestor();
     const Skeleton& skeleton = model->GetSkeleton();
     std::vector<Transform*> nodes(skeleton.nodes.size(), nullptr);
     for (size_t i = 0; i < skeleton.nodes.size(); ++i) {
@@ -73,6 +70,22 @@ void SkinnedMeshRenderer::Rebind() {
         bones_.emplace_back(&nodes[static_cast<size_t>(joint.node)]->Object());
     jointWorld_.assign(bones_.size(), Mat4(1.0f));
     rows_.assign(bones_.size() * 3, Vec4(0));
+}
+
+SceneObject* SkinnedMeshRenderer::AnimatedAncestor() const {
+    // By name: the animation library sits above the renderer's.
+    static const TypeInfo* const kAnimated[] = {TypeRegistry::Get().Find("Animator"),
+                                                TypeRegistry::Get().Find("Animation")};
+    for (Transform* t = &GetTransform(); t; t = t->Parent()) {
+        for (const auto& c : t->Object().Components()) {
+            const TypeInfo* type = TypeRegistry::Get().TypeOf(*c);
+            for (const TypeInfo* animated : kAnimated) {
+                if (type && animated && type->IsA(*animated)) return &t->Object();
+            }
+        }
+    }
+    Transform* parent = GetTransform().Parent();
+    return parent ? &parent->Object() : &Owner();
 }
 
 bool SkinnedMeshRenderer::UpdatePose() const {

@@ -13,18 +13,19 @@ class SceneObject;
 class Transform;
 
 // Draws one part of a skinned model, posed by its bones: scene objects named after the
-// skeleton's joints below the root bone (the renderer's parent unless `rootBone` names
-// one). Bones that are not there when the renderer wakes are made, in the skeleton's
-// hierarchy and rest pose, so a template needs only the renderer; the animator's clips then
-// move them by their paths. Materials, enabling and material swaps are MeshRenderer's.
-// The GPU poses the vertices; per frame the CPU only computes one matrix per joint.
+// skeleton's joints below the root bone (`rootBone`; left out, the nearest object from the
+// renderer's up with an Animator or Animation, else the renderer's parent). Bones that are
+// not there when the renderer wakes are made, in the skeleton's hierarchy and rest pose, so
+// a template needs only the renderer; the animator's clips then move them by their paths.
+// Materials, enabling and material swaps are MeshRenderer's. The GPU poses the vertices;
+// per frame the CPU only computes one matrix per joint (when a bone or the renderer moved).
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
     static void Reflect(TypeBuilder<SkinnedMeshRenderer>& type);
 
     std::shared_ptr<SkinnedModel> model;
-    std::string part;  // the mesh node's name; empty: the model's first part
-    Ref<SceneObject> rootBone;
+    std::string part;           // the mesh node's name; empty: the model's first part
+    Ref<SceneObject> rootBone;  // where the bones are found (the model's top node)
 
     void Awake() override;
     void OnEnable() override;
@@ -38,6 +39,7 @@ public:
     const Vec4* BoneRows(int& count) const override;
 
 private:
+    SceneObject* AnimatedAncestor() const;
     // Recomputes the skinning matrices when a bone or the renderer moved.
     bool UpdatePose() const;
 

@@ -15,7 +15,8 @@ vec3 hm_SkinOne(int joint, vec4 p) {
 vec3 hm_SkinVector(vec4 p) {
     vec3 sum = vec3(0.0);
     for (int k = 0; k < 4; ++k) {
-        if (hm_BoneWeights[k] > 0.0) sum += hm_BoneWeights[k] * hm_SkinOne(int(hm_BoneIndices[k] + 0.5), p);
+        float w = hm_BoneWeights[k];
+        if (w > 0.0) sum += w * hm_SkinOne(int(hm_BoneIndices[k] + 0.5), p);
     }
     return sum;
 }
