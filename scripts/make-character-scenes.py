@@ -83,7 +83,7 @@ def overview():
 def close_up(model, clip):
     height = 2.8 if model == "boss" else 2.0
     # A three-quarter view from a little below the head.
-    return room([0.0, height * 0.6, -height * 2.0], [6, 0, 0],
+    return room([0.0, height * 0.6, -height * 1.5], [8, 0, 0],
                 [character(model, clip, [0, 0, 0], yaw=155)])
 
 
