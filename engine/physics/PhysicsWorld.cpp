@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/data/ProjectSettings.h"
@@ -102,10 +103,15 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::FixedStep() {
+    const auto start = std::chrono::steady_clock::now();
     scene_->Step(scene_->GetWorld().GetTime().FixedDeltaTime());
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PhysicsWorld::BeforeUpdate() {
+    // The frame's fixed steps are over: they run before every system's BeforeUpdate.
+    frameStepSeconds_ = stepSeconds_;
+    stepSeconds_ = 0;
     const Time& time = scene_->GetWorld().GetTime();
     const float step = time.FixedDeltaTime();
     if (!(step > 0)) return;

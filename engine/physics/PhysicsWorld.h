@@ -62,6 +62,9 @@ public:
     // do it by themselves for changed transforms).
     void SyncTransforms();
 
+    // CPU seconds the simulation's steps took in this frame (0 in a frame without a step).
+    double FrameStepSeconds() const { return frameStepSeconds_; }
+
     void FixedStep() override;
     void BeforeUpdate() override;
 
@@ -72,6 +75,8 @@ private:
     friend void NoteColliderFieldSet(Collider* collider);
 
     std::unique_ptr<BulletScene> scene_;
+    double stepSeconds_ = 0;  // of the steps since the last frame's update
+    double frameStepSeconds_ = 0;
 };
 
 }  // namespace hm

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -146,11 +147,15 @@ TEST(FloatPlotterTest, OnlyTheDebugSwitchDrawsOrComplainsOfTheMaterial) {
     }
 }
 
-TEST(EngineGraphsTest, FeedsFrameTimeAndDrawCallsOnlyBehindTheSwitch) {
+TEST(EngineGraphsTest, FeedsFrameTimePhysicsAndDrawCallsOnlyBehindTheSwitch) {
     for (bool debug : {false, true}) {
         DebugSwitch sw(debug);
         hm::Json scene = PlotterScene("materials/brass");
         scene["objects"][0]["components"].push_back({{"type", "EngineGraphs"}});
+        scene["objects"].push_back(
+            {{"name", "Falling"},
+             {"position", {0, 5, 0}},
+             {"components", {{{"type", "BoxCollider"}}, {{"type", "Rigidbody"}}}}});
         TestApp app(scene);
         ASSERT_TRUE(app.Ok()) << app.ErrorText();
         app.RunFor(0.25);
@@ -162,10 +167,15 @@ TEST(EngineGraphsTest, FeedsFrameTimeAndDrawCallsOnlyBehindTheSwitch) {
             continue;
         }
         ASSERT_NE(graphs->frameTime, nullptr);
-        EXPECT_EQ(plotter->plotSet.size(), 2u);
+        EXPECT_EQ(plotter->plotSet.size(), 3u);
         ASSERT_FALSE(graphs->frameTime->valueQueue.empty());
         EXPECT_NEAR(graphs->frameTime->valueQueue.back(), 1.0f / 60, 1e-4);
         EXPECT_EQ(graphs->drawCalls->valueQueue.size(), graphs->frameTime->valueQueue.size());
+        // The steps of a falling body take time; a frame's figure is that frame's steps only.
+        const auto& steps = graphs->physicsStep->valueQueue;
+        ASSERT_EQ(steps.size(), graphs->frameTime->valueQueue.size());
+        EXPECT_GT(*std::max_element(steps.begin(), steps.end()), 0.0f);
+        for (float s : steps) EXPECT_TRUE(s >= 0 && s < 0.1f) << s;
     }
 }
 
