@@ -16,7 +16,9 @@ class Mesh;
 class MeshFile {
 public:
     // Null with a one-line reason in `error` ("mesh 0 primitive 1: draws points; ...").
-    static std::shared_ptr<Mesh> Load(const std::filesystem::path& file, std::string& error);
+    // Buffers the file names must lie inside `root` (by default the file's own folder).
+    static std::shared_ptr<Mesh> Load(const std::filesystem::path& file, std::string& error,
+                                      const std::filesystem::path& root = {});
 };
 
 }  // namespace hm

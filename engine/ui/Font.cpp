@@ -5,20 +5,37 @@
 #include <fstream>
 #include <iterator>
 
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
 
 namespace hm {
 
+// The font through FreeType, which checks every table of the file against its size before
+// using it: a truncated or hostile font is an error at load, not a read past its end.
 struct Font::Impl {
     std::vector<uint8_t> data;
-    stbtt_fontinfo info{};
-    int ascent = 0, descent = 0, lineGap = 0;  // font units
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int sizeSet = 0;                           // pixels per em the face is set to
+    int ascent = 0, descent = 0, lineGap = 0;  // font units, descent negative
+    int unitsPerEm = 0;
 
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
     float Scale(int pixelSize) const {
-        return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
+        return static_cast<float>(pixelSize) / static_cast<float>(unitsPerEm);
+    }
+    bool SetSize(int pixelSize) {
+        if (sizeSet == pixelSize) return true;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+        sizeSet = pixelSize;
+        return true;
     }
 };
 
@@ -67,12 +84,27 @@ bool Font::LoadFile(const std::filesystem::path& file, std::string& error) {
 bool Font::LoadMemory(std::vector<uint8_t> data, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(data);
-    const int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
-        error = "not a TrueType or OpenType font";
+    if (FT_Init_FreeType(&impl->library) != 0) {
+        impl->library = nullptr;
+        error = "the font library could not start";
         return false;
     }
-    stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+    const FT_Error e =
+        impl->data.empty()
+            ? FT_Err_Unknown_File_Format
+            : FT_New_Memory_Face(impl->library, impl->data.data(),
+                                 static_cast<FT_Long>(impl->data.size()), 0, &impl->face);
+    if (e != 0 || !impl->face || !FT_IS_SCALABLE(impl->face) || impl->face->units_per_EM == 0) {
+        if (e != 0) impl->face = nullptr;
+        error = "not a TrueType or OpenType font, or a broken one" +
+                (e != 0 ? " (FreeType error " + std::to_string(e) + ")" : std::string());
+        return false;
+    }
+    FT_Face face = impl->face;
+    impl->unitsPerEm = face->units_per_EM;
+    impl->ascent = face->ascender;
+    impl->descent = face->descender;
+    impl->lineGap = std::max(0, face->height - (face->ascender - face->descender));
     impl_ = std::move(impl);
     glyphs_.clear();
     pages_.clear();
@@ -81,31 +113,37 @@ bool Font::LoadMemory(std::vector<uint8_t> data, std::string& error) {
 }
 
 bool Font::Loaded() const {
-    return !impl_->data.empty();
+    return impl_->face != nullptr;
 }
 
 Font::VerticalMetrics Font::Metrics(int pixelSize) const {
     if (!Loaded()) return {};
     const float s = impl_->Scale(ClampSize(pixelSize));
-    return {impl_->ascent * s, -impl_->descent * s, impl_->lineGap * s};
+    return {static_cast<float>(impl_->ascent) * s, static_cast<float>(-impl_->descent) * s,
+            static_cast<float>(impl_->lineGap) * s};
 }
 
 int Font::GlyphIndex(char32_t codepoint) const {
     if (!Loaded()) return 0;
-    return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+    return static_cast<int>(FT_Get_Char_Index(impl_->face, static_cast<FT_ULong>(codepoint)));
 }
 
 float Font::Advance(int glyphIndex, int pixelSize) const {
-    if (!Loaded()) return 0;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&impl_->info, glyphIndex, &advance, &bearing);
+    if (!Loaded() || glyphIndex < 0) return 0;
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(impl_->face, static_cast<FT_UInt>(glyphIndex), FT_LOAD_NO_SCALE, &advance) !=
+        0)
+        return 0;
     return static_cast<float>(advance) * impl_->Scale(ClampSize(pixelSize));
 }
 
 float Font::Kerning(int left, int right, int pixelSize) const {
-    if (!Loaded()) return 0;
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, left, right)) *
-           impl_->Scale(ClampSize(pixelSize));
+    if (!Loaded() || left < 0 || right < 0 || !FT_HAS_KERNING(impl_->face)) return 0;
+    FT_Vector delta{0, 0};
+    if (FT_Get_Kerning(impl_->face, static_cast<FT_UInt>(left), static_cast<FT_UInt>(right),
+                       FT_KERNING_UNSCALED, &delta) != 0)
+        return 0;
+    return static_cast<float>(delta.x) * impl_->Scale(ClampSize(pixelSize));
 }
 
 bool Font::Place(int width, int height, int& x, int& y) {
@@ -142,23 +180,28 @@ const Font::Glyph& Font::GetGlyph(int glyphIndex, int pixelSize) {
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     Glyph g;
     g.index = glyphIndex;
-    if (Loaded()) {
-        const float s = impl_->Scale(pixelSize);
-        stbtt_GetGlyphBitmapBox(&impl_->info, glyphIndex, s, s, &g.x0, &g.y0, &g.x1, &g.y1);
-        const int w = g.x1 - g.x0, h = g.y1 - g.y0;
+    // Unhinted outlines, as designed; a glyph the font cannot give is drawn as nothing.
+    if (Loaded() && glyphIndex >= 0 && impl_->SetSize(pixelSize) &&
+        FT_Load_Glyph(impl_->face, static_cast<FT_UInt>(glyphIndex),
+                      FT_LOAD_NO_HINTING | FT_LOAD_RENDER) == 0 &&
+        impl_->face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        const FT_GlyphSlot slot = impl_->face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+        g.x0 = slot->bitmap_left;
+        g.y0 = -slot->bitmap_top;
+        g.x1 = g.x0 + w;
+        g.y1 = g.y0 + h;
         int x = 0, y = 0;
         if (w > 0 && h > 0 && Place(w, h, x, y)) {
             Texture& page = *pages_.back();
-            std::vector<uint8_t> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));
-            stbtt_MakeGlyphBitmap(&impl_->info, coverage.data(), w, h, w, s, s, glyphIndex);
             for (int row = 0; row < h; ++row) {
+                const uint8_t* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
                 for (int col = 0; col < w; ++col) {
                     const size_t at =
                         (static_cast<size_t>(y + row) * kPageSize + static_cast<size_t>(x + col)) *
                         4;
-                    page.Pixels()[at + 3] =
-                        coverage[static_cast<size_t>(row) * static_cast<size_t>(w) +
-                                 static_cast<size_t>(col)];
+                    page.Pixels()[at + 3] = line[col];
                 }
             }
             page.MarkChanged();

@@ -3,6 +3,7 @@
 // game, a stack overflow or a document built to any depth.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/data/JsonFile.h"
@@ -67,6 +68,111 @@ TEST(JsonReader, TheDepthLimitCountsOnlyNesting) {
         std::string error;
         EXPECT_TRUE(ParseJsonText(c.text, doc, error)) << error;
         EXPECT_EQ(doc, c.expected);
+    }
+}
+
+// The classic cases of JSON parser conformance, as a table of our own: what must be read,
+// what must be refused, and what the standard leaves open, each handled cleanly.
+TEST(JsonReader, ConformanceCases) {
+    const char* const mustAccept[] = {
+        "[]",
+        "{}",
+        "[null]",
+        "[true, false]",
+        "[0]",
+        "[-0]",
+        "[-0.0]",
+        "[1E22]",
+        "[1e-2]",
+        "[1E+2]",
+        "[123.456e78]",
+        "[-123]",
+        "[\"\"]",
+        "[\"\\u0000\"]",
+        "[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]",
+        "[\"\\u00e9\\u20ac\"]",
+        "[\"\\ud83d\\ude00\"]",
+        "[\"\xf0\x9f\x98\x80\"]",
+        "{\"a\": [1, {\"b\": null}]}",
+        " [1] ",
+        "\t\n\r [1]\n",
+        "{\"\": 0}",
+        "[[], [[]], {}]",
+        "\"a string alone\"",
+        "7",
+        "null",
+    };
+    const char* const mustReject[] = {
+        "[",
+        "]",
+        "[1,]",
+        "[,1]",
+        "[1 2]",
+        "{\"a\" 1}",
+        "{\"a\": 1,}",
+        "{a: 1}",
+        "{'a': 1}",
+        "['a']",
+        "[01]",
+        "[1.]",
+        "[.1]",
+        "[-]",
+        "[+1]",
+        "[1e]",
+        "[0x10]",
+        "[NaN]",
+        "[Infinity]",
+        "[-Infinity]",
+        "[\"\\x41\"]",
+        "[\"tab\there\"]",
+        "[\"line\nbreak\"]",
+        "[\"\\u12\"]",
+        "[tru]",
+        "[True]",
+        "[nul]",
+        "[1] [2]",
+        "[1] x",
+        "{\"a\": 1} }",
+        "",
+        "[\"\\ud800\"]",
+        "[\"\\udc00\\ud800\"]",
+        "[\"\xc3\x28\"]",
+        "[\"\xed\xa0\x80\"]",
+        "[\"\xf8\x88\x80\x80\x80\"]",
+        "[\"\xc0\xaf\"]",
+        "[1e400]",
+        "[-1e400]",
+        "// c\n[1]",
+    };
+    for (const char* text : mustAccept) {
+        Json doc;
+        std::string error;
+        EXPECT_TRUE(ParseJsonText(text, doc, error)) << text << ": " << error;
+    }
+    for (const char* text : mustReject) {
+        Json doc;
+        std::string error;
+        EXPECT_FALSE(ParseJsonText(text, doc, error)) << text;
+        EXPECT_EQ(error.rfind("line ", 0), 0u) << text << ": " << error;
+    }
+    // Left open by the standard; ours: the nearest double, 64-bit whole numbers, the last of
+    // two equal keys, a leading byte-order mark skipped, nesting up to kMaxJsonDepth.
+    const struct {
+        const char* text;
+        Json expected;
+    } defined[] = {
+        {"[1.000000000000000000000000000001]", Json::array({1.0})},
+        {"[1e-400]", Json::array({0.0})},
+        {"[9223372036854775807]", Json::array({INT64_MAX})},
+        {"[18446744073709551616]", Json::array({18446744073709551616.0})},
+        {"{\"a\": 1, \"a\": 2}", Json{{"a", 2}}},
+        {"\xef\xbb\xbf[1]", Json::array({1})},  // a byte-order mark is skipped
+    };
+    for (const auto& c : defined) {
+        Json doc;
+        std::string error;
+        EXPECT_TRUE(ParseJsonText(c.text, doc, error)) << c.text << ": " << error;
+        EXPECT_EQ(doc, c.expected) << c.text;
     }
 }
 
