@@ -45,6 +45,7 @@ inline hm::Json SaveObjects(const hm::Json& managerFields) {
            {{"name", "NewResume"},
             {"active", false},
             {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}}}}},
+        {{"name", "Loader"}, {"active", false}},
         plain("Crate"),
         plain("Key"),
         plain("Volume"),
