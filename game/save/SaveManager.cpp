@@ -165,6 +165,8 @@ void SaveManager::Reflect(hm::TypeBuilder<SaveManager>& type) {
     type.Field("m_Audios", &S::m_Audios, "Sounds whose playing state is saved");
     type.Field("m_Loader", &S::m_Loader,
                "The scene's loader object; activated to load the saved game from the menu");
+    type.Field("m_UIRestore", &S::m_UIRestore,
+               "Menu entry that restores the previous save; shown when there is one");
     type.State("frameCounter", &S::frameCounter, "Frames counted after the start, up to 10");
     type.State("lastSave", &S::lastSave, "Scaled time of the last autosave check, s");
     type.State("m_StopSave", &S::m_StopSave, "Saves are suspended");
@@ -201,6 +203,11 @@ void SaveManager::OnDestroy() {
 void SaveManager::Start() {
     ShowIcon(false);
     frameCounter = 0;
+    UpdateRestoreEntry();
+}
+
+void SaveManager::UpdateRestoreEntry() {
+    if (hm::SceneObject* entry = m_UIRestore.Get()) entry->SetActive(HasPreviousSave());
 }
 
 void SaveManager::ShowIcon(bool shown) {
@@ -451,6 +458,7 @@ hm::Routine SaveManager::CSavePrefs() {
     if (hm::Prefs* prefs = Store()) {
         StoreCurrent(*prefs, gameData.ToJsonText());
         prefs->Save();
+        UpdateRestoreEntry();
     }
     co_await hm::Wait::Seconds(kWriteDelaySeconds);
     // Hands freed heap pages back to the system; nothing that is still used is touched.
@@ -492,6 +500,7 @@ void SaveManager::NewGame(bool saveGame) {
     if (hm::Prefs* prefs = Store()) {
         StoreCurrent(*prefs, gameData.ToJsonText());
         prefs->Save();
+        UpdateRestoreEntry();
     }
 }
 
@@ -559,6 +568,7 @@ bool SaveManager::LoadGame() {
     if (changed) {
         hm::Log::Warning("SaveManager.LoadGame:" + report);
         prefs->Save();
+        UpdateRestoreEntry();
     }
     if (found < 0) return false;
     gameData = std::move(data);
@@ -691,6 +701,7 @@ bool SaveManager::RestorePreviousSave() {
         prefs->DeleteKey(PREVIOUS_1);
     }
     prefs->Save();
+    s->UpdateRestoreEntry();
     ContinueGame();
     return true;
 }

@@ -52,6 +52,8 @@ public:
     // again, whose start-up load then applies the saved game. Without one, loading from
     // the menu applies the saved game in place.
     hm::Ref<hm::SceneObject> m_Loader;
+    // The menu entry "restore the previous save": shown exactly when there is one.
+    hm::Ref<hm::SceneObject> m_UIRestore;
 
     static hm::Ref<SaveManager> Instance;
     static constexpr const char* DATA_STRING_NAME = "Game_Data_0";
@@ -127,6 +129,7 @@ private:
     // Why `data` does not fit the scene's lists; empty when it does.
     std::string Misfit(const SGameData& data) const;
     void ShowIcon(bool shown);
+    void UpdateRestoreEntry();
 
     bool startupLoadDone_ = false;
 };

@@ -39,10 +39,12 @@ std::vector<std::string> LoadReports(const SaveWorld& w) {
 }
 
 TEST(SaveRing, TheLastThreeSavedGamesAreKeptNewestFirst) {
-    SaveWorld w;
+    SaveWorld w(hm::Json{{"m_UIRestore", test::Ref("RestoreEntry")}});
     ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
     w.app.Frame();
+    EXPECT_FALSE(w.Shown("RestoreEntry")) << "nothing to restore yet";
     for (int score = 1; score <= 4; ++score) {
+        EXPECT_EQ(w.Shown("RestoreEntry"), score > 2) << "shown once a save is in the ring";
         GameManager::Instance->SetScore(score);
         SaveManager::Save();
         w.app.RunFor(0.2);

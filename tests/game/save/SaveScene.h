@@ -46,6 +46,7 @@ inline hm::Json SaveObjects(const hm::Json& managerFields) {
             {"active", false},
             {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}}}}},
         {{"name", "Loader"}, {"active", false}},
+        plain("RestoreEntry"),
         plain("Crate"),
         plain("Key"),
         plain("Volume"),
