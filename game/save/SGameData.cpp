@@ -257,8 +257,26 @@ void SGameData::AppendJsonText(std::string& out) const {
 }
 
 std::string SGameData::ToJsonText() const {
+    // About 50 characters a record: one allocation for the whole text, as a rule.
+    size_t records = 1;
+    auto count = [&](const auto& array) { records += array ? array->size() : 0; };
+    count(_actives);
+    count(_enables);
+    count(_items);
+    count(_ptrans);
+    count(_fakits);
+    count(_powders);
+    count(_triggers);
+    count(_notes);
+    count(_objects);
+    count(_doors);
+    count(_traps);
+    count(_mobs);
+    count(_sig);
+    count(_anim);
+    count(_au);
     std::string out;
-    out.reserve(4096);
+    out.reserve(256 + records * 56);
     AppendJsonText(out);
     return out;
 }

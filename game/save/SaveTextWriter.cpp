@@ -32,6 +32,17 @@ float SaveTextWriter::RoundTo4Places(float value) {
     const double rest = scaled - whole;
     if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
     if (whole == 0) return 0;  // also turns -0 into 0
+    // Most values are quick: the double nearest to the 4-place decimal, rounded to float,
+    // is the float nearest to it unless the double lies next to a midpoint between two
+    // floats (then rounding twice could go the wrong way, and the slow path decides).
+    const double near = whole / 10000.0;
+    const float guess = static_cast<float>(near);
+    const double below =
+        (static_cast<double>(guess) + static_cast<double>(std::nextafter(guess, -HUGE_VALF))) / 2;
+    const double above =
+        (static_cast<double>(guess) + static_cast<double>(std::nextafter(guess, HUGE_VALF))) / 2;
+    const double margin = std::fabs(near) * 0x1p-48;
+    if (std::fabs(near - below) > margin && std::fabs(near - above) > margin) return guess;
     // The nearest float to the 4-place decimal, read from its text so that it is the
     // correctly rounded one (a division in double would round twice).
     const long long units = std::llabs(static_cast<long long>(whole));
@@ -49,9 +60,48 @@ float SaveTextWriter::RoundTo4Places(float value) {
 }
 
 void SaveTextWriter::AppendFloat(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out.push_back('0');
+        return;
+    }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, RoundTo4Places(value),
-                                      std::chars_format::fixed);
+    // Below 512 floats lie closer together than 0.0001, so every other decimal of 4 places
+    // or fewer reads as another float: the 4-place decimal, trailing zeros cut, is the
+    // shortest text, and it is written from its digits.
+    if (std::fabs(value) < 512) {
+        const double scaled = static_cast<double>(value) * 10000.0;
+        double whole = std::floor(scaled);
+        const double rest = scaled - whole;
+        if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
+        if (whole == 0) {
+            out.push_back('0');
+            return;
+        }
+        if (whole < 0) out.push_back('-');
+        const auto units = static_cast<int32_t>(std::fabs(whole));
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, units / 10000).ptr);
+        const int32_t fraction = units % 10000;
+        const char digits[4] = {
+            static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
+            static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10)};
+        size_t n = 4;
+        while (n > 0 && digits[n - 1] == '0') --n;
+        if (n > 0) {
+            out.push_back('.');
+            out.append(digits, n);
+        }
+        return;
+    }
+    const float rounded = RoundTo4Places(value);
+    // Whole numbers are written as integers.
+    if (std::fabs(rounded) < 1e7f && rounded == std::trunc(rounded)) {
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(rounded));
+        out.append(buffer, result.ptr);
+        return;
+    }
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed);
     out.append(buffer, result.ptr);
 }
 

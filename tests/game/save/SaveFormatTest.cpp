@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <locale>
 #include <string>
 
@@ -103,6 +106,34 @@ TEST(SaveFormat, FloatsAreRoundedToFourPlacesAndWrittenShortestWithAPoint) {
         EXPECT_EQ(Read(text)._health, SaveTextWriter::RoundTo4Places(c.value)) << text;
     }
     std::locale::global(before);
+}
+
+TEST(SaveFormat, EveryFloatReadsBackAsItsRoundingFromTheShortestText) {
+    // Across the ranges the game's values take: what is written reads back to the float
+    // nearest the 4-place decimal, and no shorter text would do.
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const float scale = std::array<float, 5>{1, 10, 600, 1e5f, 1e9f}[next() % 5];
+        const float v = (static_cast<float>(next() % 2000001) / 1000000.0f - 1) * scale;
+        std::string out;
+        SaveTextWriter::AppendFloat(out, v);
+        float back = 0;
+        const auto read = std::from_chars(out.data(), out.data() + out.size(), back);
+        ASSERT_EQ(read.ptr, out.data() + out.size()) << out;
+        ASSERT_EQ(back, SaveTextWriter::RoundTo4Places(v)) << v << " -> " << out;
+        // The four-place decimal as a long double, rounded to float in one step.
+        const long double units =
+            std::nearbyintl(static_cast<long double>(v) * 10000.0L);  // ties to even
+        ASSERT_EQ(back, static_cast<float>(units / 10000.0L)) << v << " -> " << out;
+        char shortest[64];
+        const auto s =
+            std::to_chars(shortest, shortest + sizeof shortest, back, std::chars_format::fixed);
+        ASSERT_LE(out.size(), static_cast<size_t>(s.ptr - shortest)) << v << " -> " << out;
+    }
 }
 
 TEST(SaveFormat, APositionComesBackToFourPlacesAndARotationKeepsWFirst) {
