@@ -197,7 +197,20 @@ void SaveManager::Awake() {
 }
 
 void SaveManager::OnDestroy() {
-    if (Instance.Get() == this) Instance = nullptr;
+    if (Instance.Get() != this) return;
+    // The scene ends (a load, the end of the program) with a save captured but not yet
+    // written: write it now rather than lose it.
+    WritePending();
+    Instance = nullptr;
+}
+
+void SaveManager::WritePending() {
+    if (!writePending_) return;
+    writePending_ = false;
+    if (hm::Prefs* prefs = Store()) {
+        StoreCurrent(*prefs, gameData.ToJsonText());
+        prefs->Save();
+    }
 }
 
 void SaveManager::Start() {
@@ -450,16 +463,14 @@ void SaveManager::SaveGame() {
     ShowIcon(true);
     Capture();
     if (coroutine) StopRoutine(coroutine);
+    writePending_ = true;
     coroutine = StartRoutine(CSavePrefs());
 }
 
 hm::Routine SaveManager::CSavePrefs() {
     co_await hm::Wait::Seconds(kWriteDelaySeconds);
-    if (hm::Prefs* prefs = Store()) {
-        StoreCurrent(*prefs, gameData.ToJsonText());
-        prefs->Save();
-        UpdateRestoreEntry();
-    }
+    WritePending();
+    UpdateRestoreEntry();
     co_await hm::Wait::Seconds(kWriteDelaySeconds);
     // Hands freed heap pages back to the system; nothing that is still used is touched.
     malloc_trim(0);
@@ -680,6 +691,7 @@ bool SaveManager::RestorePreviousSave() {
     hm::Log::Info("SaveManager.RestorePreviousSave()");
     if (s->coroutine) s->StopRoutine(s->coroutine);  // a pending write would undo it
     s->coroutine = {};
+    s->writePending_ = false;
     const std::string current = prefs->GetString(DATA_STRING_NAME);
     const std::string previous = prefs->GetString(PREVIOUS_1);
     const std::string older = prefs->GetString(PREVIOUS_2);

@@ -131,7 +131,11 @@ private:
     void ShowIcon(bool shown);
     void UpdateRestoreEntry();
 
+    // Writes the captured state now (a write routine is pending while the scene ends).
+    void WritePending();
+
     bool startupLoadDone_ = false;
+    bool writePending_ = false;  // captured, not yet stored
 };
 
 }  // namespace game

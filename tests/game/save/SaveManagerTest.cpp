@@ -327,6 +327,22 @@ TEST(SaveManager, ASceneLoadedAgainNeverStoresItsFreshStateOverTheSavedGame) {
         w.app.Log().Count("SaveManager.SaveGame(): skipped, the saved game is not loaded yet"), 0);
 }
 
+TEST(SaveManager, ASaveStillPendingWhenTheSceneEndsIsWrittenThen) {
+    SaveWorld w;
+    ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+    w.app.Frame();
+    GameManager::Instance->SetScore(42);
+    SaveManager::Save();
+    GameManager::Pause();  // the menu is up: the write routine stands still
+    w.app.RunFor(0.2);
+    EXPECT_FALSE(w.Prefs().HasKey(SaveManager::DATA_STRING_NAME));
+    w.World().Destroy(w.app.Find("SaveManager"));  // the player loads or quits
+    w.app.Frame();
+    hm::Prefs disk;
+    ASSERT_TRUE(disk.Open(w.Prefs().File()));
+    EXPECT_EQ(Parse(disk.GetString(SaveManager::DATA_STRING_NAME))._score, 42);
+}
+
 TEST(SaveManager, NewGameStoresAFreshRecordThatLoadsAsNoSavedGame) {
     SaveWorld w;
     ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
