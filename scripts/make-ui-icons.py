@@ -208,8 +208,8 @@ def main():
     def arrowhead(top, side, notch, bottom):
         return union(polygon([(32, top), (32 + side, bottom), (32, notch)]),
                      polygon([(32, top), (32, notch), (32 - side, bottom)]))
-    images["map_player"] = (64, [(arrowhead(3, 27, 47, 60), (0, 0, 0, 0.75)),
-                                 (arrowhead(11, 19, 42, 53), WHITE)])
+    images["map_player"] = (64, [(arrowhead(1, 21, 51, 62), (0, 0, 0, 0.75)),
+                                 (arrowhead(8, 15, 46, 56), WHITE)])
     images["map_mark"] = (48, [(circle(24, 24, 21), (0, 0, 0, 0.7)), (circle(24, 24, 16), WHITE)])
     images["map_trap"] = (48, [(circle(24, 24, 21), (0.07, 0.07, 0.09, 0.9)), (ring(24, 24, 19, 3), RIM),
                                (union(rotated(box(24, 24, 13, 3, 1.5), 24, 24, 45),
