@@ -14,6 +14,7 @@
 #include "game/core/Layers.h"
 #include "game/core/SecondsText.h"
 #include "game/player/PlayerController.h"
+#include "game/rendering/PostProcessEffect.h"
 #include "game/ui/InventorySystem.h"
 #include "game/ui/TaskPointer.h"
 
@@ -603,10 +604,16 @@ void GameManager::ApplySettings() {
     GameManager* gm = Instance.Get();
     if (!gm) return;
     const SGameSettings& s = GameSettings;
+    PostProcessEffect::SetBloom(s.bloom);
     if (auto* platform = gm->GetWorld().TryService<hm::Platform>()) {
         platform->SetTargetFrameRate(s.lockfps ? 30 : 360);
     }
     if (PlayerController::Instance) PlayerController::SetFog(s.fog);
+    // Noise before IsOn: the overlay ends up shown exactly when post-processing is off.
+    PostProcessEffect::SetNoise(s.noise);
+    PostProcessEffect::SetAntiAliasing(s.antialiasing);
+    PostProcessEffect::SetIsOn(s.postprocess);
+    PostProcessEffect::SetGamma(s.gamma);
     if (UILook* look = gm->m_MouseLook.Get()) look->SetSensitivity(s.mouse);
     if (hm::AudioMixer* mixer = gm->m_AudioMixer.get()) {
         mixer->SetFloat("VolumeMusic", s.music);
