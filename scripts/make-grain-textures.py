@@ -75,7 +75,7 @@ def pseudo_noise(rng, width, height):
         for x in range(width):
             blotch = max(0.0, value(x / width, y / height) - 0.35) / 0.65
             speck = rng.random() ** 6
-            alpha = min(1.0, 0.25 + blotch * 0.6 + speck * 0.5)
+            alpha = min(1.0, 0.5 + blotch * 0.5 + speck * 0.4)
             grey = int(18 + rng.random() * 30)
             row += bytes((grey, grey, int(grey * 0.9), int(alpha * 255)))
         rows.append(bytes(row))

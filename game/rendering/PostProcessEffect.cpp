@@ -192,7 +192,8 @@ void PostProcessEffect::Awake() {
     // A new scene's clock starts again at 0: forget the last one's reports.
     mobDistance = 0;
     lastChangeDistance = -1;
-    IProximityNoise::Current = &g_report;
+    // A listener already in place (a test's recorder) keeps the reports.
+    if (!IProximityNoise::Current) IProximityNoise::Current = &g_report;
     m_Camera = GetComponent<hm::Camera>();
     auto* render = GetWorld().TryService<hm::RenderSystem>();
     if (!render) return;
@@ -248,7 +249,9 @@ void PostProcessEffect::OnPreRender() {
     const float knee = BloomThreshold * BloomSoftness;
     m.SetVector("_BloomData",
                 {BloomThreshold, BloomThreshold - knee, 2 * knee, 1 / (4 * knee + 0.00001f)});
-    m_Bloom ? m.EnableKeyword("BLOOM") : m.DisableKeyword("BLOOM");
+    // Only on a change: setting a keyword costs an allocation, and frames allocate nothing.
+    if (m.IsKeywordEnabled("BLOOM") != m_Bloom)
+        m_Bloom ? m.EnableKeyword("BLOOM") : m.DisableKeyword("BLOOM");
 
     // Headless there is nothing to draw into: the values above are all that is kept.
     auto* render = GetWorld().TryService<hm::RenderSystem>();

@@ -42,7 +42,7 @@ vec3 BrightPart(vec3 c) {
 void main() {
     // A 3 x 3 tent of bilinear taps, each already four texels: the halving and a first
     // blur in one pass.
-    vec2 step = _MainTex_TexelSize.xy * (1.5 * _BloomDiffuse + 0.5);
+    vec2 step = _MainTex_TexelSize.xy * (2.0 * _BloomDiffuse + 0.5);
     vec3 sum = vec3(0.0);
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
@@ -57,7 +57,7 @@ void main() {
 // The bloom texture spread over a ring of eight taps around the centre one.
 vec3 Bloom() {
     vec2 texel = 2.0 * _MainTex_TexelSize.xy;  // the bloom texture is half size
-    float radius = 3.0 * _BloomDiffuse;
+    float radius = 4.0 * _BloomDiffuse;
     vec3 sum = texture(_BloomTex, uv).rgb * 2.0;
     for (int i = 0; i < 8; ++i) {
         float a = float(i) * 0.785398 + 0.3927;
