@@ -14,6 +14,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
@@ -97,7 +98,7 @@ void Mob::Init() {
     startPosition = GetTransform().Position();
     startHealth = health;
     m_PlayerTarget = GetWorld().FindObjectOfType<PlayerController>();
-    m_SkinnedMesh = GetComponentInChildren<hm::MeshRenderer>(true);
+    m_SkinnedMesh = GetComponentInChildren<hm::SkinnedMeshRenderer>(true);
     if (hm::MeshRenderer* body = m_SkinnedMesh.Get()) {
         body->GetMaterial();  // its own copy, so the immortal look touches this mob only
         m_Material = body->SharedMaterial();

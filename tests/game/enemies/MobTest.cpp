@@ -13,6 +13,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/core/GameManager.h"
 #include "game/core/Utils.h"
 #include "game/enemies/EnemyScene.h"
@@ -409,6 +410,42 @@ TEST(Mob, CountedAsAChaserOnlyWhileChasing) {
         w.Run(0.3);
         EXPECT_EQ(Chase::chasers, 0);
     }
+}
+
+// The template's body is the skinned monster: its bones are made below the mob and the
+// animator moves them by the model's clips: asleep the pose is frozen, walking at the
+// player swings a thigh.
+TEST(Mob, TheTemplatesSkinnedBodyIsPosedByTheAnimator) {
+    EnemyWorld w(hm::Json::array({MobAt("Mob", {0, 0, 0}, {{"m_ActiveDistance", 5}})}));
+    ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+    Mob& mob = w.MobRef();
+    ASSERT_TRUE(mob.m_SkinnedMesh);
+    EXPECT_TRUE(dynamic_cast<hm::SkinnedMeshRenderer*>(mob.m_SkinnedMesh.Get()));
+    EXPECT_EQ(&mob.m_SkinnedMesh->Owner(), w.app.Find("Mob/Body"));
+    hm::SceneObject* thigh = w.app.Find("Mob/Hips/Thigh.L");
+    ASSERT_TRUE(thigh);
+    EXPECT_TRUE(w.app.Find("Mob/Hips/Spine/Chest/Neck/Head"));
+    // The largest turn of the thigh, in degrees, from where it was at the start.
+    const auto swing = [&](double seconds) {
+        const hm::Quat first = thigh->GetTransform().LocalRotation();
+        float most = 0;
+        for (int i = 0; i < 10; ++i) {
+            w.Run(seconds / 10);
+            const float d = std::abs(glm::dot(first, thigh->GetTransform().LocalRotation()));
+            most = std::max(most, 2 * std::acos(std::min(d, 1.0f)) * hm::kRad2Deg);
+        }
+        return most;
+    };
+    w.PlacePlayer({0, 0, -8});  // far off: the mob sleeps
+    w.Run(0.2);
+    ASSERT_TRUE(mob.isStop);
+    const float asleep = swing(0.6);
+    w.PlacePlayer({0, 0, -3});
+    w.Run(0.5);  // awake, walking at the player, past the cross-fade
+    ASSERT_EQ(mob.State, TState::Walk);
+    const float walking = swing(1.2);
+    EXPECT_EQ(asleep, 0);
+    EXPECT_GT(walking, 10) << "walking " << walking;
 }
 
 }  // namespace
