@@ -37,7 +37,9 @@ bool ReadKeyValue(const Json& v, int width, Vec4& out, LoadContext& ctx) {
         return true;
     }
     if (width == 1 && v.is_number()) {
-        out = Vec4(v.get<float>(), 0, 0, 0);
+        float f = 0;
+        if (!ReadFiniteNumber(v, f, ctx)) return false;
+        out = Vec4(f, 0, 0, 0);
         return true;
     }
     if (width == 1) {

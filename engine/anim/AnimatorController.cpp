@@ -221,7 +221,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
         if (d.is_boolean() && flag) {
             parameter.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
         } else if (d.is_number() && !flag) {
-            parameter.defaultValue = d.get<float>();
+            RecordPlace at(ctx, place, "AnimatorParameter", "default");
+            ReadFiniteNumber(d, parameter.defaultValue, ctx);
         } else if (!d.is_null()) {
             RecordPlace at(ctx, place, "AnimatorParameter", "default");
             ctx.Error("does not fit the parameter's type");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,12 @@ std::string Shortest(float v) {
     return std::string(b, result.ptr);
 }
 
+// A whole number an int holds (JSON's positive numbers read as unsigned).
+bool FitsInt(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t{INT32_MAX};
+    return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+}
+
 // A preference store as prefs.json holds it; empty when it is one.
 std::string PrefsMistake(const Json& prefs) {
     if (!prefs.is_object()) return "expected {\"ints\": {}, \"floats\": {}, \"strings\": {}}";
@@ -90,9 +97,11 @@ std::string PrefsMistake(const Json& prefs) {
             return "unknown preference section '" + section + "'";
         if (!values.is_object()) return section + ": expected an object";
         for (const auto& [key, value] : values.items()) {
-            const bool fits = section == "ints"     ? value.is_number_integer()
-                              : section == "floats" ? value.is_number()
-                                                    : value.is_string();
+            // Values the store can hold as they are: an int, a finite float.
+            const bool fits = section == "ints" ? FitsInt(value)
+                              : section == "floats"
+                                  ? value.is_number() && std::isfinite(value.get<float>())
+                                  : value.is_string();
             if (!fits) return section + "." + key + ": a value of the wrong type";
         }
     }

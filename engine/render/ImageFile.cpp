@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -50,8 +51,9 @@ bool ReadImageSettings(const std::filesystem::path& image, Texture& texture, Vec
         } else if (key == "repeat" && value.is_boolean()) {
             texture.repeat = value.get<bool>();
         } else if (key == "border" && value.is_array() && value.size() == 4 &&
-                   std::all_of(value.begin(), value.end(),
-                               [](const Json& v) { return v.is_number(); })) {
+                   std::all_of(value.begin(), value.end(), [](const Json& v) {
+                       return v.is_number() && std::isfinite(v.get<float>());
+                   })) {
             if (border)
                 *border = Vec4(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
                                value[3].get<float>());

@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <sstream>
 
@@ -120,7 +121,12 @@ Json PragmaValue(const std::vector<std::string>& w, bool list) {
 
 bool QueueFrom(const Json& v, int& queue) {
     if (v.is_number_integer()) {
-        queue = v.get<int>();
+        // As 64 bits: a queue beyond an int is refused, not wrapped.
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<uint64_t>() <= uint64_t{INT32_MAX}
+                              : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+        if (!fits) return false;
+        queue = static_cast<int>(v.get<int64_t>());
         return true;
     }
     const std::string q = v.is_string() ? v.get<std::string>() : std::string();

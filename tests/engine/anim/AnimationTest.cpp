@@ -300,6 +300,13 @@ TEST(AnimationClipLoad, EveryMistakeIsReportedWithItsPlace) {
         {R"({"name": "a", "tracks": [{"component": "TestTint", "property": "label",
             "keys": [{"time": 0, "value": 1}]}]})",
          "tracks[0].property: field 'label' of TestTint (string) cannot be animated"},
+        // A value no float holds: infinite keys would spread NaN through every pose.
+        {R"({"name": "a", "tracks": [{"property": "position.x", "keys": [{"time": 0,
+            "value": 1e300}]}]})",
+         "the number 1e+300 is too large"},
+        {R"({"name": "a", "tracks": [{"property": "position.x", "keys": [{"time": 1e300,
+            "value": 1}]}]})",
+         "the number 1e+300 is too large"},
         {R"({"name": "a", "tracks": [{"property": "position", "keys": []}]})",
          "tracks[0].keys: a track needs at least one key"},
         {R"({"name": "a", "tracks": [{"property": "scale", "keys": [{"time": 1, "value": [1, 1,

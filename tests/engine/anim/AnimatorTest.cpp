@@ -205,6 +205,12 @@ TEST(AnimatorControllerLoad, MistakesAreReportedWithTheirPlace) {
             "states": [{"name": "A"}]})",
          "mob.controller.json: parameters[0]: AnimatorParameter.default: does not fit the "
          "parameter's type"},
+        {R"({"parameters": [{"name": "N", "type": "float", "default": 1e300}],
+            "states": [{"name": "A"}]})",
+         "mob.controller.json: parameters[0]: AnimatorParameter.default: the number 1e+300 is too "
+         "large"},
+        {R"({"states": [{"name": "A", "speed": 1e300}]})",
+         "mob.controller.json: states[0]: AnimatorState.speed: the number 1e+300 is too large"},
         {R"({"states": [{"name": "A", "clip": {"tracks": []}}]})",
          "mob.controller.json: states[0].clip: AnimationClip.name: a clip written inline needs a "
          "\"name\""},

@@ -1,0 +1,12 @@
+// Input scripts and recordings: any text is a script or its located mistakes.
+#include "engine/input/InputScript.h"
+#include "fuzz/FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hm::InputScript script;
+    std::vector<std::string> errors;
+    if (script.Parse(hm::fuzz::Text(data, size), "fuzz.txt", errors)) {
+        for (const auto& e : script.Events()) (void)hm::InputScript::Format(e);
+    }
+    return 0;
+}

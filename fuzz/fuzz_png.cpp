@@ -1,0 +1,11 @@
+// Images (PNG, and the other kinds the decoder knows): a texture or an error.
+#include "engine/render/ImageFile.h"
+#include "engine/render/Texture.h"
+#include "fuzz/FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hm::Texture texture(1, 1);
+    std::string error;
+    (void)hm::DecodeImage(data, size, texture, error);
+    return 0;
+}

@@ -1,0 +1,244 @@
+// The bad-data sweep: the game started on a data folder with one file of each kind
+// broken in each of the usual ways ends with exit status 3 and an error naming that file;
+// never a signal, a hang or a start as if nothing were wrong.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/engine/TestApp.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kData = HM_SOURCE_DIR "/data";
+const fs::path kGame = HM_BINARY_DIR "/app/hollowmere";
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A data folder that is the game's own except for `broken`: links to every other entry,
+// real folders along the broken file's path.
+fs::path ShadowData(const fs::path& root, const fs::path& broken, const std::string& text) {
+    const fs::path shadow = root / "data";
+    fs::remove_all(shadow);
+    fs::path from = kData;
+    fs::path to = shadow;
+    fs::create_directories(to);
+    for (auto part = broken.begin(); part != broken.end(); ++part) {
+        for (const auto& entry : fs::directory_iterator(from)) {
+            if (entry.path().filename() != *part)
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+        }
+        from /= *part;
+        to /= *part;
+        if (std::next(part) != broken.end()) fs::create_directories(to);
+    }
+    std::ofstream(to, std::ios::binary) << text;
+    return shadow;
+}
+
+struct Outcome {
+    bool exited = false;
+    int status = -1;
+    int signal = 0;
+    bool hung = false;
+    std::string errors;
+};
+
+// Runs the game headless for a moment; killed after `limit` seconds.
+Outcome RunGame(const fs::path& data, const fs::path& work, double limit = 30) {
+    const std::string errFile = (work / "stderr.txt").string();
+    const std::string user = (work / "user").string();
+    std::vector<std::string> args = {kGame.string(), "--headless",  "--seconds",  "0.1",
+                                     "--data",       data.string(), "--data-dir", user};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    Outcome out;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return out;
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(limit)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            out.hung = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    out.exited = WIFEXITED(status);
+    out.status = out.exited ? WEXITSTATUS(status) : -1;
+    out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    out.errors = ReadAll(errFile);
+    return out;
+}
+
+// The usual ways a JSON file goes wrong, made from the file itself.
+struct Variant {
+    const char* name;
+    // The file as it becomes; unchanged when the variant has nothing to change in it.
+    std::function<std::string(const std::string&)> make;
+    bool mustApply = false;  // a mistake of the file's own kind: it always applies
+};
+
+std::string ReplaceFirst(const std::string& text, const std::regex& what, const std::string& by) {
+    std::smatch m;
+    if (!std::regex_search(text, m, what)) return text;
+    return m.prefix().str() + by + m.suffix().str();
+}
+
+const std::vector<Variant>& JsonVariants() {
+    static const std::vector<Variant> variants = {
+        {"empty", [](const std::string&) { return std::string(" "); }},
+        {"truncated", [](const std::string& t) { return t.substr(0, t.size() / 2); }},
+        {"not UTF-8",
+         [](const std::string& t) {
+             const size_t quote = t.find('"');
+             return quote == std::string::npos
+                        ? t
+                        : t.substr(0, quote + 1) + "\xff\xfe" + t.substr(quote + 1);
+         }},
+        {"deep nesting",
+         [](const std::string&) { return std::string(100000, '[') + std::string(100000, ']'); }},
+        {"a number beyond a double",
+         [](const std::string& t) {
+             return ReplaceFirst(t, std::regex(R"(:\s*-?[0-9][0-9.eE+-]*)"), ": 1e400");
+         }},
+        {"a number beyond a float or an int",
+         [](const std::string& t) {
+             return ReplaceFirst(t, std::regex(R"(:\s*-?[0-9][0-9.eE+-]*)"), ": 1e300");
+         }},
+        {"an array for the whole file", [](const std::string&) { return std::string("[]"); }},
+        {"a number where a string belongs",
+         [](const std::string& t) {
+             return ReplaceFirst(t, std::regex(R"(:\s*"[^"]*")"), ": 12345");
+         }},
+    };
+    return variants;
+}
+
+// Ways a binary file (sound, image) goes wrong.
+const std::vector<Variant>& BinaryVariants() {
+    static const std::vector<Variant> variants = {
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"truncated", [](const std::string& t) { return t.substr(0, t.size() / 2); }},
+        {"its header only", [](const std::string& t) { return t.substr(0, 16); }},
+        {"noise",
+         [](const std::string& t) {
+             std::string noise(t.size(), '\0');
+             for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 37);
+             return noise;
+         }},
+    };
+    return variants;
+}
+
+Variant Edit(const char* name, const char* pattern, const char* by) {
+    return {
+        name,
+        [pattern, by](const std::string& t) { return ReplaceFirst(t, std::regex(pattern), by); },
+        true};
+}
+
+struct Kind {
+    fs::path file;
+    std::vector<Variant> variants;
+};
+
+// Every kind of file the game reads when it starts, each with the usual ways of breaking
+// and the mistakes of its own kind.
+std::vector<Kind> Kinds() {
+    std::vector<Variant> json = JsonVariants();
+    auto with = [&json](std::vector<Variant> own) {
+        own.insert(own.begin(), json.begin(), json.end());
+        return own;
+    };
+    return {
+        {"project.json", with({Edit("a layer number that is not one", R"("layers":\s*\{)",
+                                    R"("layers": {"3abc": "X", )"),
+                               Edit("a two-number gravity", R"("gravity":\s*\[[^\]]*\])",
+                                    R"("gravity": [0, -9.81])"),
+                               Edit("a step too short", R"("fixedTimestep":\s*[0-9.]+)",
+                                    R"("fixedTimestep": 1e-30)")})},
+        {"input.json", with({Edit("an unknown name", R"(\{)", R"({"unknown": 1, )")})},
+        {"scenes/slice.json",
+         with({Edit("an unknown key", R"(\{\s*"name")", R"({"unknown_key": 1, "name")"),
+               Edit("an unknown component", R"("type":\s*"[A-Za-z]+")",
+                    R"("type": "NoSuchComponent")"),
+               Edit("a missing asset", R"("asset":\s*"materials/[a-z_]+")",
+                    R"("asset": "materials/nowhere")"),
+               Edit("a missing template", R"("template":\s*"templates/[a-z_]+")",
+                    R"("template": "templates/nowhere")"),
+               Edit("a missing object", R"("object":\s*"[^"]+")",
+                    R"("object": "Nowhere/At/All")")})},
+        {"templates/player.json",
+         with({Edit("a template holding itself", R"("children":\s*\[)",
+                    R"("children": [{"template": "templates/player"}, )"),
+               Edit("an unknown key", R"(\{)", R"({"unknown_key": 1, )")})},
+        {"Resources/ItemData/k1.json",
+         with({Edit("an unknown field", R"(\{)", R"({"_Unknown": 1, )"),
+               Edit("a count beyond an int", R"("_Count":\s*-?[0-9]+)",
+                    R"("_Count": 4294967296)")})},
+        {"materials/wood_door.json",
+         with({Edit("an unknown field", R"(\{)", R"({"unknown": 1, )")})},
+        {"audio/main.mixer.json", with({Edit("an unknown field", R"(\{)", R"({"unknown": 1, )")})},
+        {"audio/step_floor_1.wav", BinaryVariants()},
+        {"textures/ui/badge.png", BinaryVariants()},
+    };
+}
+
+TEST(BadDataSweep, EveryBrokenFileEndsInExit3NamingIt) {
+    ASSERT_TRUE(fs::exists(kGame)) << kGame;
+    const fs::path work = hm::test::MakeTempDir("hm-bad-data");
+    int tried = 0;
+    for (const Kind& kind : Kinds()) {
+        const std::string original = ReadAll(kData / kind.file);
+        ASSERT_FALSE(original.empty()) << kind.file;
+        for (const Variant& v : kind.variants) {
+            SCOPED_TRACE(kind.file.string() + ", " + v.name);
+            const std::string broken = v.make(original);
+            if (broken == original) {
+                EXPECT_FALSE(v.mustApply) << "the file changed: the variant fits it no longer";
+                continue;
+            }
+            const Outcome out = RunGame(ShadowData(work, kind.file, broken), work);
+            ++tried;
+            EXPECT_FALSE(out.hung) << "a hang";
+            EXPECT_EQ(out.signal, 0) << "a signal: " << out.errors;
+            EXPECT_EQ(out.status, 3) << out.errors;
+            EXPECT_NE(out.errors.find(kind.file.generic_string()), std::string::npos) << out.errors;
+        }
+    }
+    std::printf("broken inputs tried: %d\n", tried);
+    fs::remove_all(work);
+}
+
+}  // namespace
