@@ -147,7 +147,9 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string TypeName() { return "enum"; }
     static bool Read(const Json& v, E& out, LoadContext& ctx) {
-        if constexpr (EnumNames<E>::names == nullptr) {
+        // By the count: comparing the names' address with null is no constant expression
+        // for every compiler under the sanitizers.
+        if constexpr (EnumNames<E>::count == 0) {
             std::underlying_type_t<E> n{};
             if (!FieldCodec<std::underlying_type_t<E>>::Read(v, n, ctx)) return false;
             out = static_cast<E>(n);
@@ -178,7 +180,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static Json Write(const E& v) {
         const int i = static_cast<int>(v);
-        if constexpr (EnumNames<E>::names != nullptr) {
+        if constexpr (EnumNames<E>::count > 0) {
             if (i >= 0 && i < EnumNames<E>::count) return EnumNames<E>::names[i];
         }
         return i;
