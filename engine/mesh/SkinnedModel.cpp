@@ -17,6 +17,7 @@
 #include "engine/data/Resources.h"
 #include "engine/mesh/GltfAccessor.h"
 #include "engine/mesh/GltfAnimationReader.h"
+#include "engine/mesh/GltfBufferFolder.h"
 #include "engine/mesh/Mesh.h"
 
 namespace hm {
@@ -385,7 +386,8 @@ private:
 
 std::shared_ptr<Asset> LoadSkinnedModelAsset(const std::filesystem::path& file, LoadContext& ctx) {
     std::string error;
-    auto model = SkinnedModel::Load(file, error);
+    auto model = SkinnedModel::Load(
+        file, error, ctx.resources ? ctx.resources->DataDir() : std::filesystem::path());
     if (!model) ctx.Error(error);
     return model;
 }
@@ -412,7 +414,8 @@ const ModelAnimation* SkinnedModel::FindAnimation(std::string_view name) const {
 }
 
 std::shared_ptr<SkinnedModel> SkinnedModel::Load(const std::filesystem::path& file,
-                                                 std::string& error) {
+                                                 std::string& error,
+                                                 const std::filesystem::path& root) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot be read";
@@ -426,6 +429,8 @@ std::shared_ptr<SkinnedModel> SkinnedModel::Load(const std::filesystem::path& fi
     }
     tinygltf::TinyGLTF reader;
     reader.SetImageLoader(&IgnoreImage, nullptr);
+    GltfBufferFolder folder(root.empty() ? std::filesystem::absolute(file).parent_path() : root);
+    reader.SetFsCallbacks(folder.Callbacks());
     tinygltf::Model model;
     std::string err, warn;
     const std::string baseDir = file.parent_path().string();
@@ -437,6 +442,10 @@ std::shared_ptr<SkinnedModel> SkinnedModel::Load(const std::filesystem::path& fi
                    : reader.LoadASCIIFromString(&model, &err, &warn,
                                                 reinterpret_cast<const char*>(bytes.data()), size,
                                                 baseDir);
+        if (!ok && !folder.Refused().empty()) {
+            error = "buffer '" + folder.Refused() + "' lies outside the data folder";
+            return nullptr;
+        }
         if (!ok) {
             error = err.empty() ? "is no glTF file" : OneLine(err);
             return nullptr;

@@ -36,8 +36,9 @@ public:
     const ModelAnimation* FindAnimation(std::string_view name) const;
 
     // Null with a one-line reason in `error` ("skin 'Monster': has 70 joints; ...").
-    static std::shared_ptr<SkinnedModel> Load(const std::filesystem::path& file,
-                                              std::string& error);
+    // Buffers the file names must lie inside `root` (by default the file's own folder).
+    static std::shared_ptr<SkinnedModel> Load(const std::filesystem::path& file, std::string& error,
+                                              const std::filesystem::path& root = {});
 
 private:
     Skeleton skeleton_;

@@ -184,6 +184,21 @@ TEST_F(SkinFiles, BrokenSkinsAreRefusedNamingTheFileAndTheSkin) {
     }
 }
 
+TEST_F(SkinFiles, ABufferOutsideTheDataFolderIsRefused) {
+    std::filesystem::create_directories(dir / "data" / "models");
+    // The rig's buffer named as a file beside the data folder, which exists.
+    Json doc = TwoJointRig{}.Document();
+    doc["buffers"][0]["uri"] = "../../outside.bin";
+    std::ofstream(dir / "outside.bin") << "x";
+    std::ofstream(dir / "data" / "models" / "escape.gltf") << doc.dump();
+    Resources resources{dir / "data"};
+    Status status;
+    EXPECT_FALSE(resources.Load<SkinnedModel>("models/escape", &status));
+    EXPECT_NE(status.Text().find("lies outside the data folder"), std::string::npos)
+        << status.Text();
+    EXPECT_NE(status.Text().find("escape.gltf"), std::string::npos) << status.Text();
+}
+
 // The CPU reference of the shader: Upper bent 90° about z moves what it carries round its
 // joint, leaves what Lower carries, and takes a shared vertex half-way.
 TEST_F(SkinFiles, TwoJointSkinBentNinetyDegreesMovesVerticesWhereTheMathSays) {
