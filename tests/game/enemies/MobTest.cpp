@@ -448,5 +448,36 @@ TEST(Mob, TheTemplatesSkinnedBodyIsPosedByTheAnimator) {
     EXPECT_GT(walking, 10) << "walking " << walking;
 }
 
+// The mob's strike is the damage volume in front of it, switched on by its attack animation
+// only while the arms swing: a mob that attacks hurts the player standing there, a dead one
+// in the same place never does, and between swings the volume is off.
+TEST(Mob, HurtsOnlyThroughItsSwingingAttack) {
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead ? "dead mob" : "attacking mob");
+        EnemyWorld w(hm::Json::array({MobAt("Mob", {0, 0, 0})}));
+        ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+        Mob& mob = w.MobRef();
+        hm::SceneObject* volume = w.app.Find("Mob/AttackVolume");
+        ASSERT_NE(volume, nullptr);
+        w.PlacePlayer({0, 0, 12});
+        w.Run(5.5);  // the player takes no damage in a scene's first seconds
+        EXPECT_FALSE(volume->ActiveSelf()) << "off while the mob idles";
+        if (dead) mob.Death(false);
+        w.PlacePlayer({0, 0, 0.9f});  // within reach, in front (the mob faces +z)
+        bool seenOn = false, seenOffAfterOn = false;
+        w.RunEach(4, [&] {
+            seenOn = seenOn || volume->ActiveSelf();
+            seenOffAfterOn = seenOffAfterOn || (seenOn && !volume->ActiveSelf());
+        });
+        EXPECT_EQ(seenOn, !dead);
+        EXPECT_EQ(seenOffAfterOn, !dead) << "the volume goes off again between swings";
+        if (dead) {
+            EXPECT_EQ(w.PlayerRef().Health(), 100);
+        } else {
+            EXPECT_LT(w.PlayerRef().Health(), 100);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game::test
