@@ -240,6 +240,8 @@ def finger_fan(wrist, hand_tip, side, count, length, spread, radius, droop=0.0):
 # ----------------------------------------------------------------------------- clips
 
 def key_pose(rig, frame, pose, root_offset=(0.0, 0.0, 0.0)):
+    # The root's offset is in the root bone's own axes: y runs up the spine (a drop is
+    # negative y), z runs front to back.
     for pb in rig.obj.pose.bones:
         deg = pose.get(pb.name, (0.0, 0.0, 0.0))
         pb.rotation_euler = tuple(math.radians(a) for a in deg)
@@ -463,8 +465,8 @@ def monster_clips(rig):
              "Head": (0, 0, 15), "UpperArm.L": (160, 0, -30), "UpperArm.R": (120, 0, 40),
              "Forearm.L": (10, 0, 0), "Forearm.R": (40, 0, 0), "Jaw": (30, 0, 0)}
     make_clip(rig, "Death", [(0.0, HUNCH, still), (0.2, recoil, (0, 0.05, CROUCH_DROP)),
-                             (0.8, buckle, (0, 0, -0.45)), (1.5, lying, (0, -0.3, -0.88)),
-                             (2.0, lying, (0, -0.3, -0.9))])
+                             (0.8, buckle, (0, 0, -0.45)), (1.5, lying, (0, -0.75, -0.88)),
+                             (2.0, lying, (0, -0.75, -0.9))])
     crouch = mix(HUNCH, {"Thigh.L": (45, 0, 0), "Thigh.R": (45, 0, 0), "Shin.L": (-80, 0, 0),
                          "Shin.R": (-80, 0, 0), "Spine": (15, 0, 0),
                          "UpperArm.L": (-30, 0, 0), "UpperArm.R": (-30, 0, 0)})
@@ -625,8 +627,8 @@ def boss_clips(rig):
             "RightArm1.Upper": (140, 0, 40), "LeftArm2.Upper": (90, 0, -50),
             "RightArm2.Upper": (80, 0, 50), "Jaw": (35, 0, 0)}
     make_clip(rig, "Death", [(0.0, stance, still), (0.3, flinch, (0, 0.08, -0.04)),
-                             (1.2, kneel, (0, 0, -0.6)), (2.2, down, (0, -0.4, -1.12)),
-                             (2.8, down, (0, -0.4, -1.15))])
+                             (1.2, kneel, (0, 0, -0.6)), (2.2, down, (0, -0.95, -1.12)),
+                             (2.8, down, (0, -0.95, -1.15))])
 
 
 def build_boss():
