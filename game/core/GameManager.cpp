@@ -5,8 +5,10 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/data/Prefs.h"
+#include "engine/host/AppConfig.h"
 #include "engine/host/Platform.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -402,6 +404,12 @@ void GameManager::SetPaused(bool paused) {
     world.GetTime().SetTimeScale(paused ? 0 : 1);
 }
 
+std::string GameManager::CommandLineLanguage() {
+    GameManager* gm = Instance.Get();
+    const auto* config = gm ? gm->GetWorld().TryService<const hm::AppConfig>() : nullptr;
+    return config ? hm::LanguageOfLocale(config->lang) : std::string();
+}
+
 void GameManager::SetLanguage(const std::string& lang) {
     GameManager* gm = Instance.Get();
     if (!gm) return;
@@ -619,7 +627,9 @@ void GameManager::ApplySettings() {
         mixer->SetFloat("VolumeMusic", s.music);
         mixer->SetFloat("VolumeEffects", s.effects);
     }
-    SetLanguage(s.lang);
+    // --lang shows that language for this run; the stored choice is left as it is.
+    const std::string commandLine = CommandLineLanguage();
+    SetLanguage(commandLine.empty() ? s.lang : commandLine);
     UILook::InvertY = s.invertmousey;
 }
 

@@ -119,6 +119,9 @@ public:
     static void Pause();
     static void UnPause();
     static void SetLanguage(const std::string& lang);
+    // The language named by --lang ("fr"), "" without one: it wins over the stored
+    // settings for the run.
+    static std::string CommandLineLanguage();
     static void SaveSettings();
     static void LoadSettings();
     static void ApplySettings();

@@ -99,6 +99,33 @@ TEST(GameSettings, LanguageOfTheRecordReachesTheTable) {
     EXPECT_TRUE(app.Log().Contains("Cannot load file! Resources/Localization/zz"));
 }
 
+// --lang shows its language for the run, over the stored one, and stores nothing.
+TEST(GameSettings, TheCommandLineLanguageWinsForTheRunAndIsNotStored) {
+    for (const char* lang : {"fr", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        hm::test::TestAppOptions options;
+        options.lang = lang;
+        TestApp app(GameCoreScene(), options);
+        ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        app.GetPrefs().SetString("GameSettings", R"({"lang":"en"})");
+        app.Frame();
+        const std::string code = std::string(lang).substr(0, 2);
+        EXPECT_EQ(LocalizationManager::Instance->language, code);
+        EXPECT_NE(LocalizationManager::Instance->GetLocalizedValue("menu_exit"), "Quit")
+            << "the table of " << code << " is loaded";
+        EXPECT_EQ(GameManager::GameSettings.lang, "en");
+        GameManager::SaveSettings();
+        EXPECT_NE(app.GetPrefs().GetString("GameSettings").find(R"("lang":"en")"),
+                  std::string::npos);
+    }
+    // Without it, the stored language.
+    TestApp app(GameCoreScene());
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.GetPrefs().SetString("GameSettings", R"({"lang":"tr"})");
+    app.Frame();
+    EXPECT_EQ(LocalizationManager::Instance->language, "tr");
+}
+
 // A stored language without a table: the English table, loaded before the game manager
 // starts, stays in use, whether the scene lists the manager before or after the table.
 TEST(GameSettings, LanguageTableLoadsBeforeTheManagerStartsInEitherOrderOfTheFile) {

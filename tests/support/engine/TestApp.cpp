@@ -38,6 +38,7 @@ void TestApp::Init(const Json* scene, const std::string& scenePath, TestAppOptio
     config.seed = options.seed;
     config.width = options.width;
     config.height = options.height;
+    config.lang = options.lang;
     if (!options.script.empty()) {
         scriptFile_ = userDir_ / "input.txt";
         std::ofstream(scriptFile_) << options.script;

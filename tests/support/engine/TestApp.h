@@ -19,6 +19,7 @@ struct TestAppOptions {
     std::optional<uint64_t> seed = 1;
     bool muteStdout = true;
     int width = 1280, height = 720;  // the screen, pixels
+    std::string lang;                // as --lang
 };
 
 class TestApp {
