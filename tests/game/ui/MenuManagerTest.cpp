@@ -60,7 +60,7 @@ Json SliderEntry(const char* name, const char* setter, float lo, float hi) {
                {"onValueChanged", Call(setter)}}}}};
 }
 
-// The game core scene with a canvas holding a closed settings panel ("Menu/Settings") holding every control,
+// The game core scene with a closed settings panel ("Menu/Settings") holding every control,
 // a swatch, one label keyed "menu_settings" and a look pad.
 Json MenuScene() {
     Json menu{{"type", "MenuManager"},
