@@ -410,8 +410,15 @@ void EventSystem::ProcessNavigation(Input& input) {
         }
     }
     if (cancel && !e.used) {
-        if (UIScreen* screen = UIScreen::Top(world_)) screen->onBack.Invoke();
+        if (UIScreen* screen = UIScreen::Top(world_)) {
+            backFrame_ = world_.GetTime().FrameCount();
+            screen->onBack.Invoke();
+        }
     }
+}
+
+bool EventSystem::BackTakenThisFrame() const {
+    return backFrame_ == world_.GetTime().FrameCount();
 }
 
 void EventSystem::StepInReadingOrder(bool backwards) {

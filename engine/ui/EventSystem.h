@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     const PointerEventData* Pointer(int pointerId) const;
 
     SceneObject* CurrentSelected() const { return selected_.Get(); }
+    // A menu screen took this frame's Escape or pad "b" as its back (UIScreen.onBack):
+    // whatever else reads those keys this frame should leave them alone.
+    bool BackTakenThisFrame() const;
     // Deselects the old selection (OnDeselect) and selects `object` (OnSelect); null clears.
     void SetSelected(SceneObject* object);
 
@@ -96,6 +100,7 @@ private:
     std::map<int, PointerState> pointers_;
     Ref<SceneObject> selected_;
     bool anyOnUi_ = false;
+    int64_t backFrame_ = -1;  // the frame a screen last took a back press
     bool selecting_ = false;
     std::optional<int> touchAsMouse_;  // the finger that drives the mouse this frame
     MoveDirection heldDir_ = MoveDirection::None;

@@ -411,6 +411,14 @@ const std::array<std::string_view, LocalizationData::kKeyCount> kKeys{{
     "menu_watch_ad",
     // The map screen's adrenaline button when no video can be shown.
     "map_no_video",
+    // The settings, start and help screens.
+    "menu_continue",
+    "menu_language",
+    "menu_invert_y",
+    "menu_pad_layout",
+    "help_touch",
+    "help_keyboard",
+    "help_gamepad",
 }};
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -29,7 +30,12 @@ void UIKeyboardButton::Update() {
     if (m_KeyName.empty() || !gm || !gm->KeyboardControl()) return;
     const auto* input = GetWorld().TryService<hm::Input>();
     hm::Button* b = button.Get();
-    if (input && b && input->GetButtonDown(m_KeyName)) b->Click();
+    if (!input || !b || !input->GetButtonDown(m_KeyName)) return;
+    // A menu screen that went back on this press has used it (Escape would otherwise
+    // close the pause menu and open it again in one frame).
+    const auto* events = GetWorld().TryService<hm::EventSystem>();
+    if (events && events->BackTakenThisFrame()) return;
+    b->Click();
 }
 
 }  // namespace game

@@ -53,7 +53,8 @@ endif()
 # Screenshots at the moments of the story, for people to look at and probed pixel by pixel
 # (hm_png_probe: brightness of rectangles given in fractions of the picture from the top
 # left), written into the build tree, never committed:
-# - the start menu: the focused "New game" in full colour, "Quit" below it dimmed;
+# - the start menu: the focused "New game" in full colour inside its light outline, "Quit"
+#   at the foot of the column dimmed;
 # - waking: the black fade lies over the controls (the health bar does not show through);
 # - going through the opened cellar door: the corridor ahead, not a screen of door;
 # - the note read under the "Locked." hint: the dialog text bright on dark in its band, the
@@ -78,7 +79,8 @@ if(DEFINED ENV{DISPLAY} OR XVFB)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "screenshot run: exit status ${status}\n${err}")
   endif()
-  set(menu_checks "mean 0.385 0.27 0.43 0.33 >= 55" "mean 0.385 0.39 0.43 0.45 <= 45")
+  set(menu_checks "mean 0.36 0.41 0.43 0.47 >= 55" "mean 0.36 0.72 0.43 0.79 <= 45"
+                  "bright:200 0.36 0.385 0.62 0.393 >= 0.3")
   set(checks_start-menu ${menu_checks})
   set(checks_back-to-menu ${menu_checks})
   set(checks_wake "mean 0.03 0.035 0.24 0.05 <= 30")

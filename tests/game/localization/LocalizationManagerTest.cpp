@@ -62,8 +62,8 @@ TEST_F(LocalizationTest, TableHoldsEveryDeclaredKeyAndOnlyThose) {
     world_.Frame(kFrame);
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/en, "
-                                        "dictionary contains: 400 entries"}));
-    EXPECT_EQ(lm->localizedText.size(), 400u);
+                                        "dictionary contains: 407 entries"}));
+    EXPECT_EQ(lm->localizedText.size(), 407u);
     log_.Clear();
 
     // Declared but not in the file, or left empty: the empty text, no log line.
@@ -99,7 +99,7 @@ TEST_F(LocalizationTest, SetLanguageReloadsOnlyForAnotherCode) {
     lm->SetLanguage("fr");
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/fr, "
-                                        "dictionary contains: 400 entries"}));
+                                        "dictionary contains: 407 entries"}));
     EXPECT_EQ(lm->GetLocalizedValue("menu_exit"), "Quitter");
     log_.Clear();
 
@@ -167,7 +167,7 @@ TEST_F(LocalizationTest, SecondManagerDestroysItselfAndADestroyedOneCountsAsAbse
     world_.Frame(kFrame);
     EXPECT_EQ(world_.Find("Second"), nullptr);
     EXPECT_EQ(LocalizationManager::Instance.Get(), first);
-    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 400 "
+    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 407 "
                          "entries"),
               1);
 
@@ -184,7 +184,8 @@ TEST(LocalizationData, DeclaredKeysAreTheGamesOwnList) {
     EXPECT_EQ(keys[1], "menu_resume");
     EXPECT_EQ(keys[125], "first_use_of_trap");
     EXPECT_EQ(keys[398], "menu_watch_ad");
-    EXPECT_EQ(keys.back(), "map_no_video") << "the map's text comes after the menu texts";
+    EXPECT_EQ(keys[399], "map_no_video") << "the map's text comes after the menu texts";
+    EXPECT_EQ(keys.back(), "help_gamepad") << "then the settings, start and help screens'";
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(LocalizationData::IndexOf(keys[i]), static_cast<int>(i)) << keys[i];
     }

@@ -47,10 +47,11 @@ TEST_F(SliceMenu, TheFirstStartOpensTheStartMenuOnItsThirdFrameAndNewGamePlays) 
     EXPECT_TRUE(Shown(app, kPanel));
     EXPECT_FALSE(GlobalManager::StartMenu()) << "the start menu opens once per run";
     EXPECT_EQ(TimeScale(app), 0.0f);
-    // A start menu: a new game and Quit, no resume; the focus on the new game.
-    EXPECT_TRUE(Shown(app, std::string(kPanel) + "/NewResume"));
-    EXPECT_TRUE(Shown(app, std::string(kPanel) + "/StartQuit"));
-    for (const char* hidden : {"/Resume", "/NewGame", "/Quit"})
+    // A start menu: a new game, settings, help and Quit, no resume, and no continue
+    // without a saved game; the focus on the new game.
+    for (const char* entry : {"/NewResume", "/Settings", "/HelpButton", "/StartQuit"})
+        EXPECT_TRUE(Shown(app, std::string(kPanel) + entry)) << entry;
+    for (const char* hidden : {"/Resume", "/NewGame", "/Quit", "/Continue"})
         EXPECT_FALSE(Shown(app, std::string(kPanel) + hidden)) << hidden;
     EXPECT_EQ(Focus(app), std::string(kPanel) + "/NewResume");
     EXPECT_FALSE(Shown(app, "GameHUD/MenuButton"));
@@ -118,7 +119,7 @@ TEST_F(SliceMenu, KeysAndPadMoveAndPressTheFocus) {
         EXPECT_GT(focused->TransitionTint().r, other->TransitionTint().r + 0.3f)
             << "the focus is visible";
         app.RunFor(0.2);
-        EXPECT_EQ(Focus(app), p + "/Quit");
+        EXPECT_EQ(Focus(app), p + "/Settings");
         app.RunFor(0.2);
         EXPECT_EQ(Focus(app), p + "/NewGame");
         // Pressing "New game" asks first, with the focus on going back.
@@ -177,9 +178,11 @@ TEST_F(SliceMenu, QuitEndsTheProgram) {
                                   "0.50 key Escape down\n0.55 key Escape up\n"
                                   "0.70 key Down down\n0.75 key Down up\n"
                                   "0.80 key Down down\n0.85 key Down up\n"
-                                  "0.90 key Return down\n0.95 key Return up\n");
+                                  "0.90 key Down down\n0.95 key Down up\n"
+                                  "1.00 key Down down\n1.05 key Down up\n"
+                                  "1.10 key Return down\n1.15 key Return up\n");
     ASSERT_TRUE(app.Ok()) << app.ErrorText();
-    app.RunFor(0.88);
+    app.RunFor(1.08);
     EXPECT_EQ(Focus(app), std::string(kPanel) + "/Quit");
     EXPECT_FALSE(app.App().Done());
     app.RunFor(0.1);
