@@ -1,6 +1,8 @@
 #include "game/ui/UIControlsHelp.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
 
@@ -16,17 +18,27 @@ void UIControlsHelp::Reflect(hm::TypeBuilder<UIControlsHelp>& type) {
 }
 
 UIControlsHelp::Device UIControlsHelp::CurrentDevice() {
+    if (PlayerController::IsConnectedJoystic() || padSeen_) return Device::Gamepad;
     const GameManager* gm = GameManager::Instance.Get();
-    if (!gm || !gm->KeyboardControl()) return Device::Touch;
-    return PlayerController::IsConnectedJoystic() ? Device::Gamepad : Device::Keyboard;
+    return gm && gm->KeyboardControl() ? Device::Keyboard : Device::Touch;
+}
+
+void UIControlsHelp::NotePad(const hm::Input& input) {
+    // The player notices a pad only in play; a pad that drives the paused menus counts too.
+    for (const char* button :
+         {"a", "b", "x", "y", "start", "dpup", "dpdown", "dpleft", "dpright"}) {
+        if (input.GetPadButton(button)) padSeen_ = true;
+    }
 }
 
 void UIControlsHelp::OnEnable() {
     known_ = false;
+    if (const auto* input = GetWorld().TryService<hm::Input>()) NotePad(*input);
     Show(CurrentDevice());
 }
 
 void UIControlsHelp::Update() {
+    if (const auto* input = GetWorld().TryService<hm::Input>()) NotePad(*input);
     Show(CurrentDevice());
 }
 

@@ -3,6 +3,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
+namespace hm {
+class Input;
+}
+
 namespace game {
 
 // The help screen's list of controls for the device being played with: touch, keyboard
@@ -13,8 +17,12 @@ public:
     hm::Ref<hm::SceneObject> m_Touch, m_Keyboard, m_Gamepad;
 
     enum class Device { Touch, Keyboard, Gamepad };
-    // The device the game is being played with now.
+    // The device the game is being played with now: the gamepad once one was found (by
+    // the player, or pressed in a menu), else keyboard and mouse in keyboard mode, else
+    // touch.
     static Device CurrentDevice();
+    // Forgets a pad pressed in a menu (a new run of the program, for tests).
+    static void ForgetPad() { padSeen_ = false; }
 
     void OnEnable() override;
     void Update() override;
@@ -22,7 +30,9 @@ public:
     static void Reflect(hm::TypeBuilder<UIControlsHelp>& type);
 
 private:
+    static void NotePad(const hm::Input& input);
     void Show(Device device);
+    static inline bool padSeen_ = false;
     Device shown_ = Device::Touch;
     bool known_ = false;
 };

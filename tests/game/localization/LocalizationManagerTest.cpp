@@ -212,9 +212,9 @@ TEST(EnglishTable, HoldsEveryInterfaceAndItemTextAndOnlyDeclaredKeys) {
     world.SetService<hm::Resources>(&resources);
     auto* lm = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
     world.Frame(kFrame);
-    const std::vector<std::string> prefixes = {"menu_",     "btn_",    "door_", "get_",
-                                               "not_have_", "remove_", "use_",  "workbench_",
-                                               "info_",     "doll_",   "phone_"};
+    const std::vector<std::string> prefixes = {"menu_",     "btn_",    "door_",  "get_",
+                                               "not_have_", "remove_", "use_",   "workbench_",
+                                               "info_",     "doll_",   "phone_", "help_"};
     const std::vector<std::string> singles = {"gameover", "first_use_of_trap", "empty_manganese"};
     int interfaceKeys = 0;
     for (std::string_view k : LocalizationData::Keys()) {
@@ -225,7 +225,7 @@ TEST(EnglishTable, HoldsEveryInterfaceAndItemTextAndOnlyDeclaredKeys) {
         ++interfaceKeys;
         EXPECT_FALSE(lm->GetLocalizedValue(key).empty()) << key;
     }
-    EXPECT_EQ(interfaceKeys, 195);
+    EXPECT_EQ(interfaceKeys, 202);
     // Texts that the code fills in carry the placeholder.
     for (const char* key :
          {"doll_no_cash", "doll_add_items", "workbench_max_traps", "not_have_count_pt"}) {

@@ -11,6 +11,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/UIControlsHelp.h"
 #include "support/engine/TestApp.h"
 
 namespace game {
@@ -51,6 +52,7 @@ TEST(SliceMenuScreens, SettingsAndHelpOpenByKeysOrPadAndBackGoesOneScreenAtATime
     for (const Device& d : devices) {
         SCOPED_TRACE(d.name);
         PlayerController::SetIsConnectedJoystic(false);
+        UIControlsHelp::ForgetPad();
         // Return starts the game from the start menu; the pad's A would also jump.
         std::string script = At(0.10, "key Return");
         if (std::string(d.name) == "gamepad") script += At(0.30, "pad button a");
