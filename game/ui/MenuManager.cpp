@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/player/PlayerController.h"
+#include "game/rendering/PostProcessEffect.h"
 
 namespace game {
 namespace {
@@ -130,11 +131,10 @@ void MenuManager::EventSetJoyType() {
     MarkChanged();
 }
 
-// The post-process flags are recorded here and reach the effect through ApplySettings
-// once the effect exists (docs/game/pending-links.md).
 void MenuManager::EventSetBloom() {
     if (!m_Bloom) return;
     GameManager::GameSettings.bloom = m_Bloom->IsOn();
+    PostProcessEffect::SetBloom(GameManager::GameSettings.bloom);
     MarkChanged();
 }
 
@@ -158,24 +158,28 @@ void MenuManager::EventSetFog() {
 void MenuManager::EventSetNoise() {
     if (!m_Noise) return;
     GameManager::GameSettings.noise = m_Noise->IsOn();
+    PostProcessEffect::SetNoise(GameManager::GameSettings.noise);
     MarkChanged();
 }
 
 void MenuManager::EventSetAntiAliasing() {
     if (!m_AntiAliasing) return;
     GameManager::GameSettings.antialiasing = m_AntiAliasing->IsOn();
+    PostProcessEffect::SetAntiAliasing(GameManager::GameSettings.antialiasing);
     MarkChanged();
 }
 
 void MenuManager::EventSetPostProcess() {
     if (!m_PostProcess) return;
     GameManager::GameSettings.postprocess = m_PostProcess->IsOn();
+    PostProcessEffect::SetIsOn(GameManager::GameSettings.postprocess);
     MarkChanged();
 }
 
 void MenuManager::EventSetGamma() {
     if (!m_Gamma) return;
     GameManager::GameSettings.gamma = m_Gamma->Value();
+    PostProcessEffect::SetGamma(GameManager::GameSettings.gamma);
     UpdateGammaColor();
     MarkChanged();
 }

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/data/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/FocusFrame.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
+#include "game/core/GlobalManager.h"
 #include "game/player/PlayerController.h"
+#include "game/save/SaveManager.h"
 #include "game/ui/UIControlsHelp.h"
 #include "support/engine/TestApp.h"
 
@@ -99,6 +103,31 @@ TEST(SliceMenuScreens, SettingsAndHelpOpenByKeysOrPadAndBackGoesOneScreenAtATime
         EXPECT_FALSE(paused());
     }
     PlayerController::SetIsConnectedJoystic(false);
+}
+
+// With a saved game the start menu offers Continue, focused, and its New game asks first;
+// without one (the other tests) Continue is hidden and New game starts at once.
+TEST(SliceMenuScreens, WithASavedGameTheStartMenuOffersContinueAndNewGameAsks) {
+    hm::test::TestAppOptions options;
+    options.script = At(0.10, "key Return");
+    hm::test::TestApp app(std::string("scenes/slice.json"), options);
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.RunFor(1.0);
+    SaveManager::Save();
+    app.RunFor(0.3);
+    ASSERT_TRUE(SaveManager::HasSavedGame());
+    GlobalManager::SetStartMenu(true);
+    app.GetWorld().Service<hm::SceneManager>().LoadScene("scenes/slice.json");
+    app.RunFor(0.3);
+    const std::string p = kPanel;
+    ASSERT_TRUE(Shown(app, kPanel)) << "the start menu";
+    EXPECT_TRUE(Shown(app, p + "/Continue"));
+    EXPECT_EQ(Focus(app), p + "/Continue");
+    EXPECT_TRUE(Shown(app, p + "/NewGame")) << "the New game that asks";
+    EXPECT_FALSE(Shown(app, p + "/NewResume"));
+    EXPECT_TRUE(Shown(app, p + "/StartQuit"));
+    app.Get<hm::Button>(p + "/NewGame")->Press();
+    EXPECT_TRUE(Shown(app, p + "/Confirm"));
 }
 
 TEST(SliceMenuScreens, BackOnTheStartMenuKeepsItOpen) {
