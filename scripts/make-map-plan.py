@@ -5,10 +5,10 @@ The plan is a top-down view of the level's floors and walls: every object whose 
 "Floor" or "Wall" and that has a BoxCollider, at its world place (positions, rotations and
 scales of its parents included). Walls whose bottom lies more than 1 m above the ground are
 lintels over doorways and are left out, so the doorways show as gaps. North (world +z) is
-up, 24 pixels to the metre, with 1 m of margin around the level.
+up, 20 pixels to the metre, with 1 m of margin around the level.
 
 The map screen's MapManager in the scene must place its marks in the same frame: its m_Scale
-is (24, 24) and its m_Center the pixel of the world origin from the plan's bottom left. This
+is (20, 20) and its m_Center the pixel of the world origin from the plan's bottom left. This
 script writes the image and those two values into the scene file. Only the standard library
 is used. Run it after changing the level's floors or walls:
 
@@ -27,7 +27,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SCENE = "scenes/slice.json"
 PLAN = "textures/ui/map_slice.png"
 SCREEN = "templates/map_screen.json"  # its "Plan" shows the image at its own size
-PIXELS_PER_METRE = 24
+PIXELS_PER_METRE = 20
 MARGIN = 1.0  # metres around the level
 LINTEL_HEIGHT = 1.0  # a wall starting higher than this is over a doorway
 SAMPLES = 4  # per pixel and axis, for smooth edges
@@ -215,11 +215,15 @@ def set_plan_size(path, width, height):
     """Sizes the map screen's "Plan" to the image, and its "Frame" 8 pixels around it."""
     with open(path, encoding="utf-8") as f:
         screen = json.load(f)
-    for entry in screen.get("children", []):
+
+    def walk(entry):
         margin = {"Plan": 0, "Frame": 16}.get(entry.get("name"))
         for c in entry.get("components", []) if margin is not None else []:
             if c.get("type") == "RectTransform":
                 c["sizeDelta"] = [width + margin, height + margin]
+        for child in entry.get("children", []):
+            walk(child)
+    walk(screen)
     with open(path, "w", encoding="utf-8") as f:
         f.write(json.dumps(screen, indent=2) + "\n")
 

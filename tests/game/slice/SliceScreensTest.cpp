@@ -50,7 +50,7 @@ TEST(SliceScreens, KeysPadAndTouchOpenAndCloseThemOverAPausedGame) {
         Press(1.60, "key", "M") + Press(9.00, "pad button", "back") +
         Press(9.30, "pad button", "b") + Press(9.60, "key", "I") + Press(9.90, "key", "I") +
         Press(10.20, "pad button", "rightshoulder") + Press(10.50, "key", "Escape") +
-        Tap(10.80, 1222, 170) + Tap(11.10, 1038, 638) + Press(11.40, "key", "Escape") +
+        Tap(10.80, 1222, 170) + Tap(11.10, 1038, 610) + Press(11.40, "key", "Escape") +
         Press(11.70, "key", "M") + Press(12.00, "key", "Escape");
     hm::test::TestAppOptions options;
     options.script = script;
