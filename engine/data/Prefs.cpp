@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 #include "engine/data/JsonFile.h"
@@ -21,6 +22,28 @@ void EraseFrom(std::string_view key, A& a, B& b) {
     if (auto it = b.find(key); it != b.end()) b.erase(it);
 }
 
+// A name for the unreadable file that no earlier one has taken.
+std::filesystem::path FreeSetAsideName(const std::filesystem::path& file) {
+    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    const std::string base = file.string() + ".bad-" + std::to_string(stamp);
+    std::filesystem::path name = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+bool FitsInt(const Json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t{INT32_MAX};
+    return v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+}
+
+bool FitsFloat(const Json& v) {
+    return v.is_number() && std::isfinite(static_cast<float>(v.get<double>()));
+}
+
 }  // namespace
 
 bool Prefs::Open(const std::filesystem::path& file) {
@@ -28,7 +51,20 @@ bool Prefs::Open(const std::filesystem::path& file) {
     ints_.clear();
     floats_.clear();
     strings_.clear();
+    otherSections_ = Json::object();
+    setAside_.clear();
+    readOnly_ = false;
+    lock_.reset();  // a store opened again gives up its folder first
+    lock_ = std::make_shared<FolderLock>();
     std::error_code ec;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::filesystem::create_directories(folder, ec);
+    if (std::string why; !lock_->Acquire(folder, why)) {
+        readOnly_ = true;
+        lock_.reset();
+        Log::Error("Preferences " + file.string() + ": " + why +
+                   "; this one plays on without saving preferences.");
+    }
     if (!std::filesystem::exists(file, ec)) return true;
     Json json;
     std::string error;
@@ -56,22 +92,36 @@ bool Prefs::Open(const std::filesystem::path& file) {
                 }
             }
         };
-        check(
-            "ints", [](const Json& v) { return v.is_number_integer(); }, "a whole number");
-        check(
-            "floats", [](const Json& v) { return v.is_number(); }, "a number");
+        check("ints", FitsInt, "a whole number from -2147483648 to 2147483647");
+        check("floats", FitsFloat, "a number a float holds");
         check(
             "strings", [](const Json& v) { return v.is_string(); }, "a string");
     }
     if (!ok) {
-        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-        setAside_ = file.string() + ".bad-" + std::to_string(stamp);
-        std::filesystem::rename(file, setAside_, ec);
+        if (readOnly_) {
+            // Another game holds the folder: its file is left where it is.
+            Log::Error("Preferences " + file.string() + ": " + error +
+                       "; starting with empty preferences.");
+            return false;
+        }
+        const std::filesystem::path aside = FreeSetAsideName(file);
+        std::filesystem::rename(file, aside, ec);
+        if (ec) {
+            // The file stays in the way of every save: none is made this run.
+            readOnly_ = true;
+            Log::Error("Preferences " + file.string() + ": " + error +
+                       "; it could not be set aside (" + ec.message() +
+                       "), so preferences are not saved this run.");
+            return false;
+        }
+        setAside_ = aside;
         Log::Error("Preferences " + file.string() + ": " + error + "; kept as " +
                    setAside_.string() + ", starting with empty preferences.");
         return false;
+    }
+    for (const auto& [section, values] : json.items()) {
+        if (section != "ints" && section != "floats" && section != "strings")
+            otherSections_[section] = values;
     }
     if (json.contains("ints")) {
         for (const auto& [k, v] : json["ints"].items()) ints_[k] = v.get<int>();
@@ -141,8 +191,12 @@ Json Prefs::ToJson() const {
 
 bool Prefs::Save() {
     if (file_.empty()) return true;
+    if (readOnly_) return false;  // said once, by Open
     std::string error;
-    if (!WriteFileAtomically(file_, ToJson().dump(1, '\t') + "\n", error)) {
+    // The file's other sections (written by a newer game) go back as they were read.
+    Json text = ToJson();
+    for (const auto& [section, values] : otherSections_.items()) text[section] = values;
+    if (!WriteFileAtomically(file_, text.dump(1, '\t') + "\n", error)) {
         Log::Error("Preferences could not be saved: " + error);
         return false;
     }

@@ -1,10 +1,12 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Json.h"
+#include "engine/data/FolderLock.h"
 
 namespace hm {
 
@@ -17,7 +19,12 @@ namespace hm {
 class Prefs {
 public:
     Prefs() = default;  // in memory only, until Open
-    // Reads the file if it exists. Returns false if it had to be moved aside.
+    // Reads the file if it exists. Returns false if it had to be moved aside. A value the
+    // store cannot hold as it is (a whole number beyond an int, a number beyond a float)
+    // makes the file unreadable too: it is kept, never rewritten. Sections other than
+    // ints, floats and strings are kept as they are and written back by Save.
+    // The folder is locked for this store: a second game on the same folder gets one
+    // error and a store that does not write (ReadOnly).
     bool Open(const std::filesystem::path& file);
 
     int GetInt(std::string_view key, int fallback = 0) const;
@@ -35,12 +42,19 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
     Json ToJson() const;
-    // The name the unreadable file was moved to, if that happened.
+    // The name the unreadable file was moved to, if that happened. Names never repeat:
+    // prefs.json.bad-<seconds>, then -2, -3... within the same second.
     const std::filesystem::path& SetAside() const { return setAside_; }
+    // True when Save must not write: another game holds the folder, or an unreadable file
+    // could not be set aside (a save would overwrite it). Said once, in the log, by Open.
+    bool ReadOnly() const { return readOnly_; }
 
 private:
     std::filesystem::path file_;
     std::filesystem::path setAside_;
+    bool readOnly_ = false;
+    std::shared_ptr<FolderLock> lock_;
+    Json otherSections_ = Json::object();
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, std::string, std::less<>> strings_;
