@@ -10,6 +10,10 @@
 #include "engine/render/GlSurface.h"
 #include "support/xvfb/PrivateXvfb.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace hm::test {
 namespace {
 
@@ -34,6 +38,12 @@ bool EnsureDisplay(std::string& reason) {
     std::lock_guard lock(mutex);
     if (!done) {
         done = true;
+#if defined(__SANITIZE_ADDRESS__)
+        // The leak check runs now, before the GL driver and X start their threads: at exit
+        // the checker's thread-stopping tracer crashes on them (signal 11) and fails the
+        // test. Run once, the check is not repeated at exit.
+        __lsan_do_leak_check();
+#endif
         PinSoftwareGlDrivers();
         const char* display = std::getenv("DISPLAY");
         ok = (display && *display) || StartPrivateXvfb(why);
