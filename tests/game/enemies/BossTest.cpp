@@ -153,5 +153,30 @@ TEST(Boss, ADeadPlayerIsNeverAttacked) {
     EXPECT_LT(boss.GetTransform().Position().z, 1.5f);
 }
 
+// The boss strikes through the damage volume in front of it, which its attack animation
+// switches on while the arms come down; walking, hurt or dead it is off.
+TEST(Boss, StrikesOnlyThroughItsSwingingAttack) {
+    for (const bool dead : {false, true}) {
+        SCOPED_TRACE(dead ? "dead boss" : "attacking boss");
+        BossWorld w({0, 0, 6});
+        ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+        Boss& boss = w.BossRef();
+        hm::SceneObject* volume = w.app.Find("Boss/AttackVolume");
+        ASSERT_NE(volume, nullptr);
+        w.PlacePlayer({0, 0, 0});
+        bool onWhileWalking = false;
+        w.RunEach(1, [&] { onWhileWalking = onWhileWalking || volume->ActiveSelf(); });
+        EXPECT_FALSE(onWhileWalking);
+        if (dead) boss.Death(false);
+        bool seenOn = false, seenOffAfterOn = false;
+        w.RunEach(8, [&] {
+            seenOn = seenOn || volume->ActiveSelf();
+            seenOffAfterOn = seenOffAfterOn || (seenOn && !volume->ActiveSelf());
+        });
+        EXPECT_EQ(seenOn, !dead);
+        EXPECT_EQ(seenOffAfterOn, !dead) << "off again between swings";
+    }
+}
+
 }  // namespace
 }  // namespace game::test
