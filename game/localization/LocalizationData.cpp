@@ -419,6 +419,8 @@ const std::array<std::string_view, LocalizationData::kKeyCount> kKeys{{
     "help_touch",
     "help_keyboard",
     "help_gamepad",
+    // The opening level's crate set against the ledge.
+    "start_crate",
 }};
 
 }  // namespace

@@ -32,7 +32,11 @@ void TriggerDialog::OnTriggerEnter(hm::Collider& other) {
 hm::Routine TriggerDialog::CShowDialogs() {
     for (size_t i = 0; i < m_Text.size(); ++i) {
         if (!m_Text[i].empty()) GameManager::ShowDialogText(m_Text[i], true);
-        // The line paused the game: this wait ends only once it has been dismissed.
+        // The line paused the game: the gap in scaled time ends only once it has been
+        // dismissed. It is measured on the frame's clock: started in a physics step (the
+        // entry), it would count from the step's clock, which may lag the frame's by more
+        // than the gap and so end at once, under the line.
+        co_await hm::Wait::EndOfFrame();
         co_await hm::Wait::Seconds(kLineGapSeconds);
     }
     if (m_SelfDisable) Owner().SetActive(false);

@@ -7,7 +7,7 @@
 #   -DWITH_DISPLAY=<hm_with_display> -DPROBE=<hm_png_probe>
 set(script ${SOURCE_DIR}/tests/fixtures/slice/playthrough.txt)
 set(expected ${SOURCE_DIR}/tests/fixtures/expected/slice.log)
-set(args --headless --seconds 43 --seed 7 --data ${SOURCE_DIR}/data --scene scenes/slice.json
+set(args --headless --seconds 45.8 --seed 7 --data ${SOURCE_DIR}/data --scene scenes/slice.json
          --script ${script})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -56,6 +56,8 @@ endif()
 # - the start menu: the focused "New game" in full colour inside its light outline, "Quit"
 #   at the foot of the column dimmed;
 # - waking: the black fade lies over the controls (the health bar does not show through);
+# - the waking volume's first line; the knock turning the camera to the door, then the
+#   zoom on it, with control taken;
 # - going through the opened cellar door: the corridor ahead, not a screen of door;
 # - the note read under the "Locked." hint: the dialog text bright on dark in its band, the
 #   hint's band above it and the task line's at the top free of the dialog;
@@ -63,8 +65,8 @@ endif()
 # - the end card: black with its bright title; then the start menu again.
 find_program(XVFB Xvfb)
 if(DEFINED ENV{DISPLAY} OR XVFB)
-  set(moments start-menu:0.15 wake:0.5 through-door:17.9 hint-over-note:9.2 chapel:27.9
-              end:38.2 back-to-menu:42.8)
+  set(moments start-menu:0.15 wake:0.5 waking-line:1.8 knock-turn:3.6 knock-door:5.6
+              through-door:20.7 hint-over-note:12.0 chapel:30.7 end:41.0 back-to-menu:45.6)
   set(shots)
   foreach(m IN LISTS moments)
     string(REPLACE ":" ";" moment ${m})
@@ -84,6 +86,11 @@ if(DEFINED ENV{DISPLAY} OR XVFB)
   set(checks_start-menu ${menu_checks})
   set(checks_back-to-menu ${menu_checks})
   set(checks_wake "mean 0.03 0.035 0.24 0.05 <= 30")
+  # The waking volume's first line in its band, the crosshair still up; during the turn to
+  # the knock and the zoom on the door the player has no control: no crosshair, no line.
+  set(checks_waking-line "bright:200 0.1 0.69 0.9 0.93 >= 0.01" "bright:120 0.49 0.48 0.51 0.52 >= 0.003")
+  set(checks_knock-turn "bright:120 0.49 0.48 0.51 0.52 <= 0.001" "bright:200 0.1 0.69 0.9 0.93 <= 0.001")
+  set(checks_knock-door ${checks_knock-turn})
   set(checks_through-door "mean 0.4 0.25 0.6 0.55 <= 30" "bright:40 0.3 0.2 0.7 0.6 <= 0.3")
   set(checks_hint-over-note "bright:200 0.1 0.69 0.9 0.93 >= 0.01" "mean 0.1 0.69 0.9 0.93 <= 90"
                             "bright:200 0.1 0.53 0.9 0.66 <= 0.001" "bright:200 0.2 0.13 0.8 0.22 <= 0.001")

@@ -62,8 +62,8 @@ TEST_F(LocalizationTest, TableHoldsEveryDeclaredKeyAndOnlyThose) {
     world_.Frame(kFrame);
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/en, "
-                                        "dictionary contains: 407 entries"}));
-    EXPECT_EQ(lm->localizedText.size(), 407u);
+                                        "dictionary contains: 408 entries"}));
+    EXPECT_EQ(lm->localizedText.size(), 408u);
     log_.Clear();
 
     // Declared but not in the file, or left empty: the empty text, no log line.
@@ -99,7 +99,7 @@ TEST_F(LocalizationTest, SetLanguageReloadsOnlyForAnotherCode) {
     lm->SetLanguage("fr");
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/fr, "
-                                        "dictionary contains: 407 entries"}));
+                                        "dictionary contains: 408 entries"}));
     EXPECT_EQ(lm->GetLocalizedValue("menu_exit"), "Quitter");
     log_.Clear();
 
@@ -167,7 +167,7 @@ TEST_F(LocalizationTest, SecondManagerDestroysItselfAndADestroyedOneCountsAsAbse
     world_.Frame(kFrame);
     EXPECT_EQ(world_.Find("Second"), nullptr);
     EXPECT_EQ(LocalizationManager::Instance.Get(), first);
-    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 407 "
+    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 408 "
                          "entries"),
               1);
 

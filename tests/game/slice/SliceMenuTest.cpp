@@ -7,6 +7,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalManager.h"
+#include "game/triggers/TriggerDialog.h"
 #include "support/engine/TestApp.h"
 
 namespace game {
@@ -214,6 +215,8 @@ TEST_F(SliceMenu, TheGameStaysPausedWhileTheDialogOrTheMenuIsUp) {
         SCOPED_TRACE(c.name);
         hm::test::TestApp app = Start(std::string(kStartPlaying) + c.script);
         ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        // Only the first waking line: the second would follow its dismissal at once.
+        app.Find("Triggers/Waking")->GetComponent<TriggerDialog>()->m_Text.resize(1);
         app.RunFor(1.6);
         ASSERT_TRUE(Shown(app, "GameHUD/Dialog")) << "the first line is up";
         ASSERT_TRUE(Shown(app, kPanel)) << "the menu is open over it";

@@ -129,6 +129,33 @@ TEST_F(StoryVolumes, ADialogThatStaysRunsAgainOnlyAfterBeingReenabled) {
     EXPECT_EQ(Shown("start_text1"), 2);
 }
 
+TEST_F(StoryVolumes, ALineShownFromAPhysicsStepStillWaitsForItsDismissal) {
+    // A timer switches the volume on around the standing player: the physics reports the
+    // entry inside its step, whose clock runs up to a step behind the frame's. Six delays a
+    // frame apart meet every phase of 1/60 s frames against 1/50 s steps.
+    for (int frame = 0; frame < 6; ++frame) {
+        const double delay = 1.2 + frame / 60.0;
+        SCOPED_TRACE(delay);
+        hm::Json talk = Dialog(true);
+        talk["components"][1]["m_Text"] = {"start_text1", "start_text2"};
+        talk["active"] = false;
+        talk["position"] = {0, 1, -10};
+        talk["components"][0]["size"] = {2, 3, 2};
+        Load(hm::Json::array({talk,
+                              {{"name", "Timer"},
+                               {"components",
+                                {{{"type", "TimerOnEnable"},
+                                  {"m_TimeSeconds", delay},
+                                  {"m_ActivateObject", Ref("Talk")}}}}}}));
+        world->app.RunFor(1);  // 2 s from the start in all
+        ASSERT_EQ(Shown("start_text1"), 1) << "the physics reported the player inside";
+        EXPECT_EQ(Shown("start_text2"), 0) << "the first line is still up";
+        Dismiss();
+        world->app.RunFor(0.1);
+        EXPECT_EQ(Shown("start_text2"), 1);
+    }
+}
+
 // The awaited box, moved in and out of the volume by hand; the physics reports the stays.
 hm::Json WaitScene() {
     return hm::Json::array({
