@@ -12,7 +12,7 @@ void ForceOnEnable::Reflect(hm::TypeBuilder<ForceOnEnable>& type) {
         "random proportions, with a spin about this object's up.");
     type.Field("m_Force", &ForceOnEnable::m_Force,
                "Impulse per axis for a proportion of 1 (proportions are below 0.9), N s.");
-    type.Field("m_Object", &ForceOnEnable::m_Object, "The body pushed.");
+    type.Field("m_Object", &ForceOnEnable::m_Object, "The body pushed.").Required();
     type.Field("m_DeactivateSelf", &ForceOnEnable::m_DeactivateSelf,
                "Deactivate its own object after pushing.");
 }

@@ -16,7 +16,7 @@ void TriggerLookAtPoint::Reflect(hm::TypeBuilder<TriggerLookAtPoint>& type) {
     type.Describe(
         "Turns the player's camera to a point, zooms in while it stays, fires its events on "
         "arrival and gives control back after m_Duration.");
-    type.Field("m_Point", &TriggerLookAtPoint::m_Point, "The point to look at.");
+    type.Field("m_Point", &TriggerLookAtPoint::m_Point, "The point to look at.").Required();
     type.Field("m_Duration", &TriggerLookAtPoint::m_Duration, "Length of the sequence, s.");
     type.Field("m_IsOnceActivator", &TriggerLookAtPoint::m_IsOnceActivator,
                "Deactivate the volume's own object at the end.");

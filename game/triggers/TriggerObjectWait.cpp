@@ -19,7 +19,8 @@ void TriggerObjectWait::Reflect(hm::TypeBuilder<TriggerObjectWait>& type) {
     type.Field("m_DeActivateObject", &TriggerObjectWait::m_DeActivateObject,
                "Deactivated on completion.");
     type.Field("EnterEvents", &TriggerObjectWait::EnterEvents, "Invoked on completion.");
-    type.Field("m_Object", &TriggerObjectWait::m_Object, "The object that must stay inside.");
+    type.Field("m_Object", &TriggerObjectWait::m_Object, "The object that must stay inside.")
+        .Required();
     type.Field("m_ProgressBar", &TriggerObjectWait::m_ProgressBar,
                "Shows the progress while the object is inside.");
     type.Field("m_WorkSound", &TriggerObjectWait::m_WorkSound,

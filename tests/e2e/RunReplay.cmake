@@ -124,14 +124,14 @@ endfunction()
 
 if(CHECK STREQUAL "record")
   set(script ${fixtures}/walk_and_turn.txt)
-  set(common --data ${data} --scene scenes/slice.json --seconds 6)
+  set(common --data ${data} --scene scenes/slice.json --seconds 8.8)
   # The live run reads stored settings (a faster mouse) and draws its own seed.
   file(MAKE_DIRECTORY ${WORK}/live-user)
   file(COPY_FILE ${fixtures}/prefs.json ${WORK}/live-user/prefs.json)
   run_game("window run" ${WITH_DISPLAY} ${GAME} ${common} --script ${script}
            --record ${WORK}/window.rec --data-dir ${WORK}/live-user --log ${WORK}/live.log
            --dump-state ${WORK}/live.json)
-  run_game("headless replay" ${GAME} --headless --seconds 6 --data ${data}
+  run_game("headless replay" ${GAME} --headless --seconds 8.8 --data ${data}
            --script ${WORK}/window.rec --data-dir ${WORK}/replay-user --log ${WORK}/replay.log
            --dump-state ${WORK}/replay.json)
   player_pose(${WORK}/live.json live_position live_rotation)
@@ -160,7 +160,7 @@ if(CHECK STREQUAL "record")
   run_game("headless recorded run" ${GAME} --headless ${common} --frame-time 0.021
            --script ${script} --record ${WORK}/headless.rec --data-dir ${WORK}/live-user
            --dump-state ${WORK}/headless-live.json)
-  run_game("replay of the headless run" ${GAME} --headless --seconds 6 --frame-time 0.05
+  run_game("replay of the headless run" ${GAME} --headless --seconds 8.8 --frame-time 0.05
            --data ${data} --script ${WORK}/headless.rec --data-dir ${WORK}/replay2-user
            --dump-state ${WORK}/headless-replay.json)
   player_pose(${WORK}/headless-live.json live_position live_rotation)
@@ -181,7 +181,7 @@ elseif(CHECK STREQUAL "devices")
   run_game("window run played through X" ${WITH_DISPLAY} ${X_INPUT}
            ${fixtures}/x_walk_and_turn.txt ${WORK}/window.rec ${GAME} --data ${data}
            --scene scenes/slice.json
-           --seconds 8 --width 480 --height 270 --record ${WORK}/window.rec
+           --seconds 10.8 --width 480 --height 270 --record ${WORK}/window.rec
            --data-dir ${WORK}/live-user --log ${WORK}/live.log --dump-state ${WORK}/live.json)
   # The wall clock stepped the live run: its frames were not all alike.
   file(STRINGS ${WORK}/window.rec steps REGEX " frame ")
@@ -191,7 +191,7 @@ elseif(CHECK STREQUAL "devices")
   if(distinct LESS 2)
     message(FATAL_ERROR "the window run's frames were all alike (${steps}): not the wall clock")
   endif()
-  run_game("headless replay" ${GAME} --headless --seconds 8 --data ${data}
+  run_game("headless replay" ${GAME} --headless --seconds 10.8 --data ${data}
            --script ${WORK}/window.rec --data-dir ${WORK}/replay-user --log ${WORK}/replay.log
            --dump-state ${WORK}/replay.json)
   player_pose(${WORK}/live.json live_position live_rotation)

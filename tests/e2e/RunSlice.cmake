@@ -2,12 +2,12 @@
 # and back to the start menu, headless, with a fixed seed and a fresh player folder:
 # - the log must equal the expected file, and a second run must give the same bytes;
 # - the state dump must show the level loaded again into its start menu;
-# - with a display (or Xvfb), a third run writes screenshots at seven moments and probes them.
+# - with a display (or Xvfb), a third run writes screenshots at ten moments and probes them.
 #   -DGAME=<hollowmere> -DSOURCE_DIR=<source tree> -DWORK=<scratch folder>
 #   -DWITH_DISPLAY=<hm_with_display> -DPROBE=<hm_png_probe>
 set(script ${SOURCE_DIR}/tests/fixtures/slice/playthrough.txt)
 set(expected ${SOURCE_DIR}/tests/fixtures/expected/slice.log)
-set(args --headless --seconds 45.8 --seed 7 --data ${SOURCE_DIR}/data --scene scenes/slice.json
+set(args --headless --seconds 45.85 --seed 7 --data ${SOURCE_DIR}/data --scene scenes/slice.json
          --script ${script})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -66,7 +66,7 @@ endif()
 find_program(XVFB Xvfb)
 if(DEFINED ENV{DISPLAY} OR XVFB)
   set(moments start-menu:0.15 wake:0.5 waking-line:1.8 knock-turn:3.6 knock-door:5.6
-              through-door:20.7 hint-over-note:12.0 chapel:30.7 end:41.0 back-to-menu:45.6)
+              through-door:20.75 hint-over-note:12.05 chapel:30.75 end:41.05 back-to-menu:45.65)
   set(shots)
   foreach(m IN LISTS moments)
     string(REPLACE ":" ";" moment ${m})
