@@ -185,7 +185,8 @@ TEST(LocalizationData, DeclaredKeysAreTheGamesOwnList) {
     EXPECT_EQ(keys[125], "first_use_of_trap");
     EXPECT_EQ(keys[398], "menu_watch_ad");
     EXPECT_EQ(keys[399], "map_no_video") << "the map's text comes after the menu texts";
-    EXPECT_EQ(keys.back(), "help_gamepad") << "then the settings, start and help screens'";
+    EXPECT_EQ(keys[406], "help_gamepad") << "then the settings, start and help screens'";
+    EXPECT_EQ(keys.back(), "start_crate") << "then the opening level's crate hint";
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(LocalizationData::IndexOf(keys[i]), static_cast<int>(i)) << keys[i];
     }
