@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "MedianReporter.h"
 #include "support/engine/TestApp.h"
 
 namespace {
@@ -98,9 +99,6 @@ double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// The medians of the last run, by benchmark name, for the closing ratios.
-std::map<std::string, double> medians;
-
 void BM_LevelFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const hm::Json level = Level(n);
@@ -171,43 +169,24 @@ BENCHMARK(BM_LevelTeardown)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.str()] = r.GetAdjustedRealTime();
-        }
-    }
-};
-
-// The median of the benchmark whose name begins with `prefix`, 0 if it did not run.
-double Median(const std::string& prefix) {
-    for (const auto& [name, value] : medians) {
-        if (name.rfind(prefix, 0) == 0) return value;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double f1 = Median("BM_LevelFrame/1000/") / 1000;
-    const double f10 = Median("BM_LevelFrame/10000/") / 10000;
-    const double f30 = Median("BM_LevelFrame/30000/") / 30000;
+    const double f1 = reporter.Median("BM_LevelFrame/1000/") / 1000;
+    const double f10 = reporter.Median("BM_LevelFrame/10000/") / 10000;
+    const double f30 = reporter.Median("BM_LevelFrame/30000/") / 30000;
     if (f1 > 0 && f10 > 0) {
         std::printf("frame per object (medians): 1,000 %.1f ns, 10,000 %.1f ns (%.2fx)", f1 * 1e3,
                     f10 * 1e3, f10 / f1);
         if (f30 > 0) std::printf(", 30,000 %.1f ns (%.2fx)", f30 * 1e3, f30 / f1);
         std::printf("\n");
     }
-    const double load = Median("BM_LevelLoad/30000/");
-    const double down = Median("BM_LevelTeardown/30000/");
+    const double load = reporter.Median("BM_LevelLoad/30000/");
+    const double down = reporter.Median("BM_LevelTeardown/30000/");
     if (load > 0 && down > 0) {
         std::printf("30,000 objects (medians): load %.0f ms, teardown %.0f ms (%.2fx the load)\n",
                     load, down, down / load);

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "MedianReporter.h"
 #include "engine/core/Json.h"
 #include "engine/data/TypeBuilder.h"
 #include "engine/physics/CharacterController.h"
@@ -101,8 +102,6 @@ hm::Json Crowd(bool minds) {
     return {{"objects", std::move(objects)}};
 }
 
-std::map<std::string, double> medians;
-
 void BM_MobSteps(benchmark::State& state) {
     const bool minds = state.range(0) == 1;
     hm::test::TestApp app(Crowd(minds));
@@ -152,33 +151,15 @@ void BM_EnemiesTestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemiesTestLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.str()] = r.GetAdjustedRealTime();
-        }
-    }
-};
-
-double Median(const std::string& prefix) {
-    for (const auto& [name, value] : medians) {
-        if (name.rfind(prefix, 0) == 0) return value;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double walkers = Median("BM_MobSteps/mobs:0/");
-    const double mobs = Median("BM_MobSteps/mobs:1/");
+    const double walkers = reporter.Median("BM_MobSteps/mobs:0/");
+    const double mobs = reporter.Median("BM_MobSteps/mobs:1/");
     if (walkers > 0 && mobs > 0) {
         std::printf("per physics step (medians): 100 mobs %.1f us, 100 walkers %.1f us (%.2fx)\n",
                     mobs, walkers, mobs / walkers);
