@@ -2,6 +2,8 @@
 
 #include <tiny_gltf.h>
 
+#include "engine/mesh/GltfBufferFolder.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -349,53 +351,6 @@ const bool kMeshLoader = [] {
     return true;
 }();
 
-// The files a glTF may name for its buffers: those inside `root`, as asset references
-// are confined to the data folder. The reader's own search of the working folder and its
-// shell-like expansion of names are replaced by these.
-struct BufferFolder {
-    std::filesystem::path root;
-    std::string refused;  // the first file named that lies outside
-
-    bool Inside(const std::string& name) const {
-        std::error_code ec;
-        const auto path = std::filesystem::weakly_canonical(name, ec);
-        if (ec) return false;
-        const auto rel = path.lexically_relative(root);
-        return !rel.empty() && *rel.begin() != "..";
-    }
-    // Only files that are there count as refused: the reader also tries names that are not.
-    bool Allowed(const std::string& name) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(name, ec)) return false;
-        if (Inside(name)) return true;
-        if (refused.empty()) refused = name;
-        return false;
-    }
-};
-
-tinygltf::FsCallbacks ConfinedFiles(BufferFolder& folder) {
-    tinygltf::FsCallbacks fs{};
-    fs.user_data = &folder;
-    fs.ExpandFilePath = [](const std::string& name, void*) { return name; };
-    fs.FileExists = [](const std::string& name, void* user) {
-        return static_cast<BufferFolder*>(user)->Allowed(name);
-    };
-    fs.ReadWholeFile = [](std::vector<unsigned char>* out, std::string* err,
-                          const std::string& name, void* user) {
-        if (!static_cast<BufferFolder*>(user)->Allowed(name)) return false;
-        std::ifstream in(name, std::ios::binary);
-        if (!in) {
-            if (err) *err += "cannot read " + name + "\n";
-            return false;
-        }
-        out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return true;
-    };
-    fs.WriteWholeFile = [](std::string*, const std::string&, const std::vector<unsigned char>&,
-                           void*) { return false; };
-    return fs;
-}
-
 }  // namespace
 
 std::shared_ptr<Mesh> MeshFile::Load(const std::filesystem::path& file, std::string& error,
@@ -414,11 +369,8 @@ std::shared_ptr<Mesh> MeshFile::Load(const std::filesystem::path& file, std::str
     tinygltf::TinyGLTF reader;
     reader.SetImageLoader(&IgnoreImage, nullptr);
     std::error_code ec;
-    BufferFolder folder{
-        std::filesystem::weakly_canonical(
-            root.empty() ? std::filesystem::absolute(file).parent_path() : root, ec),
-        {}};
-    reader.SetFsCallbacks(ConfinedFiles(folder));
+    GltfBufferFolder folder(root.empty() ? std::filesystem::absolute(file).parent_path() : root);
+    reader.SetFsCallbacks(folder.Callbacks());
     tinygltf::Model model;
     std::string err, warn;
     const std::string baseDir = file.parent_path().string();
@@ -430,8 +382,8 @@ std::shared_ptr<Mesh> MeshFile::Load(const std::filesystem::path& file, std::str
                    : reader.LoadASCIIFromString(&model, &err, &warn,
                                                 reinterpret_cast<const char*>(bytes.data()), size,
                                                 baseDir);
-        if (!ok && !folder.refused.empty()) {
-            error = "buffer '" + folder.refused + "' lies outside the data folder";
+        if (!ok && !folder.Refused().empty()) {
+            error = "buffer '" + folder.Refused() + "' lies outside the data folder";
             return nullptr;
         }
         if (!ok) {
