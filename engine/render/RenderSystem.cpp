@@ -39,6 +39,7 @@ const bool kInstaller = RegisterSystemInstaller(200, "render", [](AppContext& co
         auto hidden = CreateHiddenSurface(context.config.width, context.config.height, error);
         if (hidden) {
             system = std::make_unique<RenderSystem>(context.world, std::move(hidden), shaders);
+            system->DrawOnlyForScreenshots(true);
         } else {
             Log::Error("--screenshot needs a GL context and none could be made (" + error +
                        "); no screenshot will be written");
@@ -51,6 +52,10 @@ const bool kInstaller = RegisterSystemInstaller(200, "render", [](AppContext& co
     system->ReportTo(context.world.TryService<FrameSamples>());
     context.world.AddSystem(std::move(system));
 });
+
+// How long before a screenshot a run that draws only for its pictures starts drawing: a
+// few frames, so the picture is not the first frame drawn after a long pause.
+constexpr double kDrawBeforeScreenshot = 0.05;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -206,10 +211,20 @@ void RenderSystem::SortedCameras(std::vector<Camera*>& out) const {
     });
 }
 
+bool RenderSystem::DrawsThisFrame() const {
+    if (!drawOnlyForScreenshots_ || !pendingShots_.empty()) return true;
+    const double now = world_.GetTime().UnscaledTimeAsDouble();
+    return std::any_of(timedShots_.begin(), timedShots_.end(), [now](const TimedShot& shot) {
+        return shot.time <= now + kDrawBeforeScreenshot;
+    });
+}
+
 void RenderSystem::Render() {
     const auto start = std::chrono::steady_clock::now();
     overlay_.Clear();
     stats_ = RenderStats{};
+    drawing_ = DrawsThisFrame();
+    if (!drawing_) return;
     backend_->BeginFrame(quality_->antiAliasing, stats_);
     SortedCameras(frameCameras_);
     // By index: a hook may enable or disable cameras while the list is walked.
@@ -277,6 +292,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
 }
 
 void RenderSystem::Present() {
+    if (!drawing_) return;
     const auto start = std::chrono::steady_clock::now();
     backend_->DrawOverlay(overlay_);
     stats_.submitMs += MillisecondsSince(start);

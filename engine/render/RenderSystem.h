@@ -85,6 +85,12 @@ public:
     bool RequestScreenshot(std::filesystem::path file);
     // Screenshots due at unscaled times (the --screenshot requests).
     void ScheduleScreenshots(const std::vector<ScreenshotRequest>& requests);
+    // A run drawing only for its pictures (headless with --screenshot) skips the frames
+    // that no screenshot is taken of, except the few just before one: the game runs every
+    // frame the same, and a picture run costs its pictures instead of every frame.
+    void DrawOnlyForScreenshots(bool on) { drawOnlyForScreenshots_ = on; }
+    // Whether this frame is drawn (always, unless drawing only for screenshots).
+    bool DrawsThisFrame() const;
     // The pixels of the frame drawn so far (rows from the top, RGBA8); false when null.
     bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height);
 
@@ -120,6 +126,8 @@ private:
 
     World& world_;
     std::unique_ptr<GlSurface> ownedSurface_;
+    bool drawOnlyForScreenshots_ = false;
+    bool drawing_ = true;  // DrawsThisFrame() as decided when the frame began drawing
     void UseShaders(ShaderLibrary* shaders);
     std::unique_ptr<ShaderLibrary> ownShaders_;
     ShaderLibrary* shaders_ = nullptr;

@@ -221,6 +221,11 @@ void UISystem::CollectTargets() {
     events_.SwapTargets(targets_);
 }
 
+bool UISystem::FrameIsDrawn() const {
+    const RenderSystem* render = world_.TryService<RenderSystem>();
+    return !render || render->DrawsThisFrame();
+}
+
 void UISystem::Draw() {
     RefreshSelectables();
     Layout();
@@ -245,7 +250,7 @@ void UISystem::Draw() {
         void PopClip() {
             if (geometry) list.PopClip();
         }
-    } drawer{this, list, screen.y, buildsGeometry_};
+    } drawer{this, list, screen.y, buildsGeometry_ && FrameIsDrawn()};
     for (Canvas* c : sorted_) Walk(c->Owner(), {}, drawer);
 }
 

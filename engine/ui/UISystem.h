@@ -48,6 +48,8 @@ public:
     // either way). On by default; the application turns it off when nothing is drawn.
     void SetBuildsGeometry(bool builds) { buildsGeometry_ = builds; }
     bool BuildsGeometry() const { return buildsGeometry_; }
+    // False on the frames a run drawing only for its screenshots skips.
+    bool FrameIsDrawn() const;
 
     void BeforeUpdate() override;
     void Render() override;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "support/engine/Display.h"
 #include "support/engine/TestApp.h"
@@ -103,6 +104,43 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAtTheRequestedTimeOnAHiddenSurface) {
     auto at = [&](int x, int y) { return &png.Pixels()[(static_cast<size_t>(y) * 640 + x) * 4]; };
     EXPECT_LT(at(5, 5)[0], 25);
     EXPECT_GT(at(320, 340)[0] + at(320, 340)[1], 60);
+}
+
+TEST(Screenshot, HeadlessRunDrawsOnlyTheFramesJustBeforeEachScreenshot) {
+    std::string reason;
+    if (!test::EnsureDisplay(reason)) GTEST_SKIP() << reason;
+    const auto userDir = test::MakeTempDir("hm-shot");
+    AppConfig config = ShotConfig(userDir);
+    config.frameTime = 0.01f;
+    config.screenshots = {{0.2, userDir / "a.png"}, {0.4, userDir / "b.png"}};
+    std::vector<double> drawnAt;
+    {
+        Application app(config);
+        std::vector<std::string> errors;
+        const Json scene = Json::parse(kScene);
+        ASSERT_TRUE(app.Start(errors, &scene)) << (errors.empty() ? "" : errors.front());
+        RenderSystem* render = app.GetWorld().TryService<RenderSystem>();
+        ASSERT_NE(render, nullptr);
+        if (render->IsNull()) GTEST_SKIP() << "no GL context";
+        while (!app.Done()) {
+            app.Frame();
+            if (render->Stats().cameras > 0)
+                drawnAt.push_back(app.GetWorld().GetTime().UnscaledTimeAsDouble());
+        }
+        app.Finish();
+    }
+    EXPECT_TRUE(std::filesystem::exists(userDir / "a.png"));
+    EXPECT_TRUE(std::filesystem::exists(userDir / "b.png"));
+    std::filesystem::remove_all(userDir);
+    // About five frames before each picture and its own, none between or after them.
+    ASSERT_FALSE(drawnAt.empty());
+    for (double t : drawnAt) {
+        const bool beforeA = t > 0.2 - 0.06 && t < 0.2 + 1e-6;
+        const bool beforeB = t > 0.4 - 0.06 && t < 0.4 + 1e-6;
+        EXPECT_TRUE(beforeA || beforeB) << "drawn at " << t << " s";
+    }
+    EXPECT_LE(drawnAt.size(), 12u);
+    EXPECT_GE(drawnAt.size(), 2u);
 }
 
 TEST(Screenshot, WithoutAnyGlTheRunSaysSoOnceAndGoesOn) {
