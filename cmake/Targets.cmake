@@ -19,6 +19,7 @@ function(hm_library name dir)
   endif()
   file(REAL_PATH ${dir} folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   hm_layer_includes(${name} ${folder} ${ARGN})
+  hm_precompile(${name})
   set_property(GLOBAL APPEND PROPERTY HM_ALL_LIBS ${name})
 endfunction()
 

@@ -114,7 +114,6 @@ private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
-    bool sealed_ = false;
 };
 
 }  // namespace hm
