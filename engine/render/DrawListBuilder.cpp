@@ -5,6 +5,7 @@
 
 #include "engine/mesh/Mesh.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,28 +14,6 @@
 
 namespace hm {
 namespace {
-
-struct Frustum {
-    Vec4 planes[6];
-
-    explicit Frustum(const Mat4& viewProjection) {
-        const Mat4 m = glm::transpose(viewProjection);  // rows of the matrix as columns
-        planes[0] = m[3] + m[0];
-        planes[1] = m[3] - m[0];
-        planes[2] = m[3] + m[1];
-        planes[3] = m[3] - m[1];
-        planes[4] = m[3] + m[2];
-        planes[5] = m[3] - m[2];
-        for (Vec4& p : planes) p /= glm::length(Vec3(p));
-    }
-
-    bool Outside(Vec3 centre, float radius) const {
-        for (const Vec4& p : planes) {
-            if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
-        }
-        return false;
-    }
-};
 
 // Colours are picked display-encoded; light adds up in linear values.
 float SrgbToLinear(float c) {
@@ -89,6 +68,8 @@ void DrawListBuilder::CollectLights(const std::vector<Light*>& lights,
             l->intensity;
         d.range = std::max(l->range, 1e-3f);
         d.spotCos = l->type == LightType::Spot ? std::cos(0.5f * l->spotAngle * kDeg2Rad) : -1.0f;
+        d.spotAngle = l->spotAngle;
+        d.castsShadows = l->shadows && l->type != LightType::Directional;
         out.push_back(d);
     }
 }

@@ -82,6 +82,7 @@ bool GlBackend::Init(ShaderLibrary& shaders, std::string& error) {
     errorShader_ = shaders.Find("Hidden/InternalError");
     blitShader_ = shaders.Find("Hidden/BlitCopy");
     overlayShader_ = shaders.Find("Hidden/Overlay");
+    shadowShader_ = shaders.Find("Hidden/ShadowCaster");
     if (!blitShader_ || !overlayShader_) {
         error = "the engine's shaders Hidden/BlitCopy and Hidden/Overlay are missing";
         return false;
@@ -106,6 +107,8 @@ bool GlBackend::Init(ShaderLibrary& shaders, std::string& error) {
     glBindVertexArray(0);
     // Our meshes wind clockwise seen from the front (see Mesh).
     glFrontFace(GL_CW);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    EnsureShadowMaps(1, 1);
     ResetBindings();
     screen_ = std::make_unique<GlScreen>(surface_.IsHidden());
     const Vec2 size = surface_.DrawableSize();
@@ -117,6 +120,8 @@ GlBackend::~GlBackend() {
     surface_.MakeCurrent();
     screen_.reset();
     if (overlayVao_) glDeleteVertexArrays(1, &overlayVao_);
+    if (shadowMaps_) glDeleteTextures(1, &shadowMaps_);
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
     const GLuint buffers[] = {overlayVertices_, overlayIndices_};
     glDeleteBuffers(2, buffers);
     // Programs, meshes and textures made here still hang off shared assets; they are freed
@@ -146,6 +151,90 @@ void GlBackend::ResetBindings() {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMaps_);
+}
+
+void GlBackend::EnsureShadowMaps(int size, int layers) {
+    if (shadowMaps_ && size <= shadowSize_ && layers <= shadowLayers_) return;
+    if (shadowMaps_) glDeleteTextures(1, &shadowMaps_);
+    shadowSize_ = std::max(size, shadowSize_);
+    shadowLayers_ = std::max(layers, shadowLayers_);
+    glGenTextures(1, &shadowMaps_);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMaps_);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_,
+                 shadowLayers_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a compared depth gives each tap a 2 × 2 percentage-closer filter.
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // Nothing is in shadow until something is drawn.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glDepthMask(GL_TRUE);
+    state_.depthWrite = true;
+    for (int layer = 0; layer < shadowLayers_; ++layer) {
+        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps_, 0, layer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlBackend::DrawShadows(const ViewData& view) {
+    shadowMatrixCount_ = 0;
+    if (!view.shadowViews || view.shadowViews->empty() || !view.shadowCasters || !shadowShader_)
+        return;
+    GlProgram* p = programs_->Get(*shadowShader_, 0, nullptr);
+    if (!p) return;
+    const std::vector<ShadowView>& views = *view.shadowViews;
+    const int layers = static_cast<int>(std::min<size_t>(views.size(), 24));
+    EnsureShadowMaps(view.shadowResolution, layers);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, view.shadowResolution, view.shadowResolution);
+    UseProgram(p);
+    currentMaterial_ = nullptr;
+    p->viewStamp = 0;
+    DrawState s;
+    s.cull = CullMode::Back;
+    Apply(s);
+    // Pushes the stored depths back a little, by the slope too, against self-shadowing.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (int layer = 0; layer < layers; ++layer) {
+        const ShadowView& v = views[static_cast<size_t>(layer)];
+        std::memcpy(&shadowMatrices_[layer * 16], glm::value_ptr(v.viewProjection),
+                    16 * sizeof(float));
+        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps_, 0, layer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (p->engine.matrixVP >= 0)
+            glUniformMatrix4fv(p->engine.matrixVP, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+        for (uint32_t c = v.firstCaster; c < v.firstCaster + v.casterCount; ++c) {
+            const ShadowCaster& caster = (*view.shadowCasters)[c];
+            bool uploaded = false;
+            const GlMesh* mesh = resources_->MeshFor(*caster.mesh, &uploaded);
+            if (uploaded) boundVao_ = 0;
+            BindVertexArray(mesh->vao);
+            DrawState cs = s;
+            cs.mirrored = glm::determinant(glm::mat3(caster.model)) < 0;
+            Apply(cs);
+            if (p->engine.objectToWorld >= 0)
+                glUniformMatrix4fv(p->engine.objectToWorld, 1, GL_FALSE,
+                                   glm::value_ptr(caster.model));
+            glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_->drawCalls;
+            ++stats_->shadowDrawCalls;
+            stats_->triangles += mesh->indexCount / 3;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowMatrixCount_ = layers;
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMaps_);
 }
 
 void GlBackend::BeginFrame(int antiAliasing, RenderStats& stats) {
@@ -239,6 +328,8 @@ void GlBackend::SetViewUniforms(GlProgram& p, const ViewData& view) {
     if (u.time >= 0) glUniform4f(u.time, view.time / 20, view.time, view.time * 2, view.time * 3);
     const float w = std::max(1.0f, view.viewport.z), h = std::max(1.0f, view.viewport.w);
     if (u.screenParams >= 0) glUniform4f(u.screenParams, w, h, 1 + 1 / w, 1 + 1 / h);
+    if (u.shadowMatrix >= 0 && shadowMatrixCount_ > 0)
+        glUniformMatrix4fv(u.shadowMatrix, shadowMatrixCount_, GL_FALSE, shadowMatrices_);
     if (const RenderSettings* s = view.settings) {
         if (u.ambient >= 0)
             glUniform4f(u.ambient, s->ambientLight.r, s->ambientLight.g, s->ambientLight.b,
@@ -311,7 +402,7 @@ void GlBackend::SetLights(GlProgram& p, const DrawItem& item,
                           const std::vector<LightData>& lights) {
     const GlEngineUniforms& u = p.engine;
     if (u.lightCount < 0) return;
-    float position[16] = {}, color[16] = {}, spot[16] = {}, range[16] = {};
+    float position[16] = {}, color[16] = {}, spot[16] = {}, range[16] = {}, shadow[16] = {};
     for (int i = 0; i < item.lightCount; ++i) {
         const LightData& l = lights[item.lights[i]];
         const bool directional = l.type == 2;
@@ -330,12 +421,19 @@ void GlBackend::SetLights(GlProgram& p, const DrawItem& item,
         spot[i * 4 + 2] = l.direction.z;
         spot[i * 4 + 3] = l.spotCos;
         range[i * 4 + 0] = l.range;
+        const bool shadowed = l.shadowLayer >= 0 && l.shadowLayer < shadowMatrixCount_;
+        shadow[i * 4 + 0] = shadowed ? static_cast<float>(l.shadowLayer) : -1.0f;
+        shadow[i * 4 + 1] = l.type == 0 ? 1.0f : 0.0f;
+        shadow[i * 4 + 2] = l.shadowNormalOffset;
+        shadow[i * 4 + 3] = 1.0f / static_cast<float>(std::max(1, shadowSize_));
     }
+    for (int i = item.lightCount; i < 4; ++i) shadow[i * 4] = -1.0f;
     glUniform1i(u.lightCount, item.lightCount);
     if (u.lightPosition >= 0) glUniform4fv(u.lightPosition, 4, position);
     if (u.lightColor >= 0) glUniform4fv(u.lightColor, 4, color);
     if (u.lightSpot >= 0) glUniform4fv(u.lightSpot, 4, spot);
     if (u.lightRange >= 0) glUniform4fv(u.lightRange, 4, range);
+    if (u.lightShadow >= 0) glUniform4fv(u.lightShadow, 4, shadow);
 }
 
 GlProgram* GlBackend::ProgramFor(const Shader* shader, int pass, const Material* material,
@@ -390,6 +488,7 @@ void GlBackend::Draw(const ViewData& view, const DrawItem& item) {
 }
 
 void GlBackend::DrawView(const ViewData& view) {
+    DrawShadows(view);
     GlRenderTarget* target = view.target ? resources_->TargetFor(*view.target) : nullptr;
     GLuint framebuffer = screen_->SceneFramebuffer();
     int width = screen_->Width(), height = screen_->Height();

@@ -58,6 +58,10 @@ private:
     void Draw(const ViewData& view, const DrawItem& item);
     GlProgram* ProgramFor(const Shader* shader, int pass, const Material* material,
                           bool skinned = false);
+    // Draws the view's shadow casters into the layers of the shadow maps and leaves them
+    // bound on their unit for the lit shaders.
+    void DrawShadows(const ViewData& view);
+    void EnsureShadowMaps(int size, int layers);
 
     GlSurface& surface_;
     std::shared_ptr<GlContextToken> context_;
@@ -75,7 +79,13 @@ private:
     DrawState state_;
     uint64_t viewStamp_ = 1;
 
-    std::shared_ptr<Shader> errorShader_, blitShader_, overlayShader_;
+    std::shared_ptr<Shader> errorShader_, blitShader_, overlayShader_, shadowShader_;
+    // Depth layers, compared on sampling (sampler2DArrayShadow); one layer of 1 texel
+    // until a frame needs shadows.
+    GLuint shadowMaps_ = 0, shadowFramebuffer_ = 0;
+    int shadowSize_ = 0, shadowLayers_ = 0;
+    float shadowMatrices_[24 * 16] = {};
+    int shadowMatrixCount_ = 0;
     std::shared_ptr<Mesh> blitQuad_;
     GLuint overlayVao_ = 0, overlayVertices_ = 0, overlayIndices_ = 0;
 };

@@ -16,6 +16,8 @@ void Light::Reflect(TypeBuilder<Light>& type) {
     type.Field("intensity", &Light::intensity, "Brightness, multiplies the colour");
     type.Field("range", &Light::range, "Reach of point and spot lights, metres");
     type.Field("spotAngle", &Light::spotAngle, "Full angle of a spot light's cone, degrees");
+    type.Field("shadows", &Light::shadows,
+               "Spot and point lights: casts shadows (the nearest ones the quality allows)");
 }
 
 Light::~Light() {

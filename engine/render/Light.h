@@ -11,7 +11,8 @@ class RenderSystem;
 enum class LightType { Point, Spot, Directional };
 
 // A dynamic light: each draw takes the directional lights and the nearest point and spot
-// lights that reach it, four at most, plus the scene's ambient light.
+// lights that reach it, four at most, plus the scene's ambient light. `color` is picked
+// display-encoded; the light it adds is its linear value times `intensity`.
 class Light : public Component {
 public:
     static void Reflect(TypeBuilder<Light>& type);
@@ -21,6 +22,9 @@ public:
     float intensity = 1;
     float range = 10;      // metres (point and spot)
     float spotAngle = 30;  // full cone angle, degrees
+    // Spot and point lights: casts shadows when it is among the nearest shadow-casting
+    // lights to the camera that the quality allows (QualitySettings::shadowLights).
+    bool shadows = false;
 
     ~Light() override;
     void OnEnable() override;

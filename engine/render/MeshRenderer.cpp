@@ -52,6 +52,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
                "A built-in mesh by name (cube, plane, quad, sphere, cylinder, capsule) or a "
                "mesh asset, {\"asset\": \"models/x\"} (a .glb or .gltf file)");
     type.Field("material", &MeshRenderer::material, "The material asset");
+    type.Field("castShadows", &MeshRenderer::castShadows,
+               "Whether it casts shadows from shadow-casting lights");
 }
 
 MeshRenderer::~MeshRenderer() {

@@ -25,6 +25,9 @@ public:
 
     MeshRef mesh;
     std::shared_ptr<Material> material;  // an asset, or the renderer's own copy
+    // Whether it darkens what lies behind it from a shadow-casting light (off for a bulb's
+    // glass or a flame, which sit at their light).
+    bool castShadows = true;
 
     ~MeshRenderer() override;
     void OnEnable() override;

@@ -27,6 +27,26 @@ struct LightData {
     Vec3 color{1, 1, 1};      // linear colour × intensity
     float range = 10;         // metres
     float spotCos = -1;       // cosine of half the spot angle
+    float spotAngle = 30;     // full cone, degrees
+    bool castsShadows = false;
+    // Set when the light got shadow views this frame: its first layer of the shadow maps
+    // (a spot light has one, a point light six), and how far to push a surface point off
+    // the surface, per metre from the light, so that it does not shadow itself.
+    int shadowLayer = -1;
+    float shadowNormalOffset = 0;
+};
+
+// One depth picture of the frame's shadow maps: what a spot light sees, or one of the six
+// sides a point light sees (+x, -x, +y, -y, +z, -z).
+struct ShadowView {
+    Mat4 viewProjection{1.0f};
+    uint32_t firstCaster = 0;  // into ViewData::shadowCasters
+    uint32_t casterCount = 0;
+};
+
+struct ShadowCaster {
+    const Mesh* mesh = nullptr;
+    Mat4 model{1.0f};
 };
 
 // One mesh to draw with one material, already culled and sorted.
@@ -58,6 +78,10 @@ struct ViewData {
     const std::vector<DrawItem>* items = nullptr;  // opaque first, then transparent
     const std::vector<LightData>* lights = nullptr;
     float time = 0;  // seconds since the start, scaled
+    // Drawn into the shadow maps (square, `shadowResolution` texels) before the view.
+    const std::vector<ShadowView>* shadowViews = nullptr;
+    const std::vector<ShadowCaster>* shadowCasters = nullptr;
+    int shadowResolution = 0;
 };
 
 // What the renderer needs of a graphics API. The GL back end draws; the null back end of

@@ -1,5 +1,6 @@
 #include "engine/render/RenderSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hm {
@@ -20,6 +21,16 @@ float RenderSettings::FogFactor(float distance) const {
         }
     }
     return 1;
+}
+
+void QualitySettings::SetShadowQuality(int level) {
+    struct Step {
+        int resolution, lights;
+    };
+    constexpr Step kSteps[] = {{0, 0}, {256, 1}, {512, 1}, {512, 2}, {1024, 2}, {1024, 3}};
+    const Step s = kSteps[std::clamp(level, 0, 5)];
+    shadowResolution = s.resolution;
+    shadowLights = s.lights;
 }
 
 }  // namespace hm

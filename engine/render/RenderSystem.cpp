@@ -23,6 +23,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShadowPlanner.h"
 #include "engine/scene/World.h"
 
 namespace hm {
@@ -268,6 +269,10 @@ void RenderSystem::DrawCamera(Camera& camera) {
     // Headless nothing is drawn and nothing reads the draw list: it is not built.
     if (IsNull()) return;
     DrawListBuilder::CollectLights(lights_, frameLights_);
+    ShadowPlanner::Plan(camera.GetTransform().Position(), quality_->shadowLights,
+                        quality_->shadowResolution, renderers_, frameLights_, shadowViews_,
+                        shadowCasters_);
+    stats_.shadowViews += static_cast<int>(shadowViews_.size());
     if (!errorMaterial_ && !IsNull()) {
         if (auto shader = shaders_->Find("Hidden/InternalError"))
             errorMaterial_ = std::make_shared<Material>(shader);
@@ -288,6 +293,9 @@ void RenderSystem::DrawCamera(Camera& camera) {
     view.items = &items_;
     view.lights = &frameLights_;
     view.time = world_.GetTime().TimeSinceStart();
+    view.shadowViews = &shadowViews_;
+    view.shadowCasters = &shadowCasters_;
+    view.shadowResolution = quality_->shadowResolution;
     backend_->DrawView(view);
 }
 

@@ -25,6 +25,8 @@ class Material;
 class Mesh;
 struct DrawItem;
 struct LightData;
+struct ShadowView;
+struct ShadowCaster;
 class MeshRenderer;
 class Graphics;
 class GlSurface;
@@ -147,6 +149,8 @@ private:
     std::vector<Ref<Component>> cameraHooks_;
     std::vector<LightData> frameLights_;
     std::vector<DrawItem> items_;
+    std::vector<ShadowView> shadowViews_;
+    std::vector<ShadowCaster> shadowCasters_;
     std::shared_ptr<Material> errorMaterial_;  // for renderers without a usable material
     struct TimedShot {
         double time;

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceServices.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
@@ -622,6 +623,8 @@ void GameManager::ApplySettings() {
     PostProcessEffect::SetAntiAliasing(s.antialiasing);
     PostProcessEffect::SetIsOn(s.postprocess);
     PostProcessEffect::SetGamma(s.gamma);
+    if (auto* quality = gm->GetWorld().TryService<hm::QualitySettings>())
+        quality->SetShadowQuality(s.quality);
     if (UILook* look = gm->m_MouseLook.Get()) look->SetSensitivity(s.mouse);
     if (hm::AudioMixer* mixer = gm->m_AudioMixer.get()) {
         mixer->SetFloat("VolumeMusic", s.music);

@@ -1,0 +1,86 @@
+// Shadows drawn and read back: a box between a light and a wall darkens the wall behind it,
+// from spot and point lights, and only while the light casts shadows and the quality allows.
+#include <cmath>
+
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "tests/engine/render/GlSceneFixture.h"
+
+namespace hm::test {
+namespace {
+
+int Luma(Rgb c) {
+    return (c.r * 3 + c.g * 6 + c.b) / 10;
+}
+
+// A wall 5.9 m ahead, a 0.5 m box 4 m ahead in the middle, and a light at (1.5, 0, 2):
+// the box's shadow falls on the wall about 1.43 m left of the middle (pixel 55), where
+// the camera sees only wall; at 1.43 m right of the middle (pixel 105) the wall is lit.
+class GlShadow : public GlScene {
+protected:
+    void SetUp() override {
+        GlScene::SetUp();
+        if (IsSkipped()) return;
+        AddCamera();
+        render->Settings().ambientLight = Color{0.05f, 0.05f, 0.05f, 1};
+        auto grey = MakeMaterial("Standard", Color{0.8f, 0.8f, 0.8f, 1});
+        AddMesh("cube", {0, 0, 6}, grey)->GetTransform().SetLocalScale({8, 5, 0.2f});
+        box = AddMesh("cube", {0, 0, 4}, grey);
+        box->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        SceneObject* o = world->CreateObject("Light");
+        o->GetTransform().SetPosition({1.5f, 0, 2});
+        light = o->AddComponent<Light>();
+        light->intensity = 1.2f;
+        light->range = 12;
+        light->shadows = true;
+    }
+
+    void Aim(LightType type) {
+        light->type = type;
+        light->spotAngle = 90;
+        // Towards the middle of the wall's shadowed part.
+        const Vec3 to = Normalized(Vec3(-1.43f, 0, 5.9f) - Vec3(1.5f, 0, 2));
+        light->GetTransform().SetRotation(LookRotation(to, kVecUp));
+    }
+
+    MeshRenderer* box = nullptr;
+    Light* light = nullptr;
+};
+
+TEST_F(GlShadow, ABoxBetweenTheLightAndTheWallDarkensTheWallBehindIt) {
+    for (const LightType type : {LightType::Spot, LightType::Point}) {
+        Aim(type);
+        light->shadows = false;
+        DrawFrame();
+        const int litBehind = Luma(At(55, 60)), litAside = Luma(At(80, 30));
+        light->shadows = true;
+        DrawFrame();
+        const int shadowed = Luma(At(55, 60)), aside = Luma(At(80, 30));
+        const char* name = type == LightType::Spot ? "spot" : "point";
+        EXPECT_GT(litBehind, 60) << name << ": the wall is lit without shadows";
+        EXPECT_LT(litAside, 250) << name << ": not saturated, so speckles would show";
+        EXPECT_LT(shadowed, litBehind / 2) << name << ": the box's shadow";
+        // Outside the shadow the wall is as lit as before (no speckle of self-shadowing).
+        EXPECT_NEAR(aside, litAside, 3) << name << " above the box's shadow";
+        EXPECT_GT(render->Stats().shadowViews, 0);
+    }
+    EXPECT_EQ(render->Stats().shadowViews, 6) << "a point light sees six sides";
+}
+
+TEST_F(GlShadow, TheShadowFollowsTheBoxAndQualityZeroTurnsShadowsOff) {
+    Aim(LightType::Spot);
+    DrawFrame();
+    const int before = Luma(At(55, 60));
+    // Moved up out of the light's path to that part of the wall.
+    box->GetTransform().SetPosition({0, 1.2f, 4});
+    DrawFrame();
+    EXPECT_GT(Luma(At(55, 60)), before * 2) << "the shadow left with the box";
+    box->GetTransform().SetPosition({0, 0, 4});
+    render->Quality().SetShadowQuality(0);
+    DrawFrame();
+    EXPECT_EQ(render->Stats().shadowViews, 0);
+    EXPECT_GT(Luma(At(55, 60)), before * 2) << "no shadows at the lowest quality";
+}
+
+}  // namespace
+}  // namespace hm::test
