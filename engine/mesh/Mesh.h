@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/data/Asset.h"
+#include "engine/mesh/MeshMaterial.h"
 
 namespace hm {
 
@@ -29,6 +30,11 @@ public:
     // their weights, which sum to 1.
     std::vector<Vec4> boneIndices;
     std::vector<Vec4> boneWeights;
+    // A mesh file's own materials and the runs of triangles that wear them (empty: one
+    // run, no material of its own), and the images they use as file bytes.
+    std::vector<SubMesh> subMeshes;
+    std::vector<MeshMaterial> materials;
+    std::vector<std::vector<uint8_t>> images;
 
     void MarkChanged();
     uint64_t Version() const { return version_; }
@@ -49,6 +55,9 @@ public:
 
     mutable std::shared_ptr<void> gpu;
     mutable uint64_t gpuVersion = 0;
+    // The renderer's materials made from `materials` (MeshMaterials).
+    mutable std::shared_ptr<void> renderMaterials;
+    mutable uint64_t renderMaterialsVersion = 0;
 
     Mesh();
 

@@ -4,6 +4,7 @@
 
 #include "engine/mesh/GltfBufferFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 
 #include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
+#include "engine/mesh/GltfMaterials.h"
 #include "engine/mesh/Mesh.h"
 
 namespace hm {
@@ -36,9 +38,11 @@ std::string N(size_t v) {
     return std::to_string(v);
 }
 
-// Materials come from the scene, not the file: images are taken and dropped undecoded.
-bool IgnoreImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
-                 const unsigned char*, int, void*) {
+// Images are kept as their file bytes; the renderer decodes those its materials use.
+bool KeepImageBytes(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                    const unsigned char* bytes, int size, void*) {
+    image->image.assign(bytes, bytes + std::max(size, 0));
+    image->as_is = true;
     return true;
 }
 
@@ -305,6 +309,8 @@ private:
         // counter-clockwise from outside; ours look clockwise, so the order turns (unless
         // a mirroring node turned the solid inside out already).
         const size_t firstIndex = out_.indices.size();
+        out_.subMeshes.push_back(SubMesh{static_cast<uint32_t>(firstIndex),
+                                         static_cast<uint32_t>(order.size()), prim.material});
         for (size_t i = 0; i < order.size(); i += 3) {
             const uint32_t a = base + order[i], b = base + order[i + 1], c = base + order[i + 2];
             if (mirrored) {
@@ -367,7 +373,7 @@ std::shared_ptr<Mesh> MeshFile::Load(const std::filesystem::path& file, std::str
         return nullptr;
     }
     tinygltf::TinyGLTF reader;
-    reader.SetImageLoader(&IgnoreImage, nullptr);
+    reader.SetImageLoader(&KeepImageBytes, nullptr);
     std::error_code ec;
     GltfBufferFolder folder(root.empty() ? std::filesystem::absolute(file).parent_path() : root);
     reader.SetFsCallbacks(folder.Callbacks());
@@ -392,6 +398,10 @@ std::shared_ptr<Mesh> MeshFile::Load(const std::filesystem::path& file, std::str
         }
         auto mesh = std::make_shared<Mesh>();
         Builder(model, *mesh).Run();
+        if (!ReadGltfMaterials(model, *mesh, error)) return nullptr;
+        for (SubMesh& run : mesh->subMeshes) {
+            if (run.material >= static_cast<int>(mesh->materials.size())) run.material = -1;
+        }
         mesh->MarkChanged();
         return mesh;
     } catch (const Refusal& r) {

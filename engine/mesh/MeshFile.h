@@ -12,7 +12,8 @@ class Mesh;
 // reach (else scene 0's, else every mesh) is merged into one mesh, with each node's
 // transform applied. glTF's right-handed axes become ours: x is negated, the triangles are
 // turned to wind clockwise seen from outside, and v counts from the bottom of an image.
-// Materials, images, skins and animations in the file are ignored.
+// Each primitive becomes a SubMesh wearing its glTF material; the materials and their
+// images are read by ReadGltfMaterials (GltfMaterials.h).
 class MeshFile {
 public:
     // Null with a one-line reason in `error` ("mesh 0 primitive 1: draws points; ...").

@@ -94,17 +94,33 @@ void DrawListBuilder::Build(const Camera& camera, const std::vector<MeshRenderer
             ++stats.culled;
             continue;
         }
-        const Material* material = r->SharedMaterial().get();
-        if (!material || !material->GetShader()) material = fallback;
-        if (!material) continue;
         DrawItem item;
         item.mesh = mesh;
         item.order = r->Sequence();
-        item.material = material;
         item.model = r->GetTransform().LocalToWorld();
         item.boneRows = r->BoneRows(item.boneCount);
         item.distance = Distance(centre, eye);
         ChooseLights(lights, centre, radius, item);
+        if (const auto* own = r->MeshMaterials(*mesh)) {
+            // One draw per run of triangles, each with its material from the file.
+            for (const SubMesh& run : mesh->subMeshes) {
+                const Material* m =
+                    run.material >= 0 && static_cast<size_t>(run.material) < own->size()
+                        ? (*own)[static_cast<size_t>(run.material)].get()
+                        : nullptr;
+                if (!m || !m->GetShader()) m = fallback;
+                if (!m || run.indexCount == 0) continue;
+                item.material = m;
+                item.firstIndex = run.firstIndex;
+                item.indexCount = run.indexCount;
+                out.push_back(item);
+            }
+            continue;
+        }
+        const Material* material = r->SharedMaterial().get();
+        if (!material || !material->GetShader()) material = fallback;
+        if (!material) continue;
+        item.material = material;
         out.push_back(item);
     }
     std::sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -121,7 +137,8 @@ void DrawListBuilder::Build(const Camera& camera, const std::vector<MeshRenderer
         if (xa != xb) return std::less<const Texture*>()(xa, xb);
         if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
         if (a.mesh->Id() != b.mesh->Id()) return a.mesh->Id() < b.mesh->Id();
-        return a.order < b.order;
+        if (a.order != b.order) return a.order < b.order;
+        return a.firstIndex < b.firstIndex;
     });
 }
 

@@ -482,9 +482,18 @@ void GlBackend::Draw(const ViewData& view, const DrawItem& item) {
     if (item.boneCount > 0 && p->engine.bones >= 0)
         glUniform4fv(p->engine.bones, item.boneCount * 3, glm::value_ptr(item.boneRows[0]));
     if (view.lights) SetLights(*p, item, *view.lights);
-    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    // A run of the mesh's triangles (one of its materials), or all of them.
+    const GLsizei available =
+        mesh->indexCount - static_cast<GLsizei>(std::min<uint32_t>(
+                               item.firstIndex, static_cast<uint32_t>(mesh->indexCount)));
+    const GLsizei count =
+        item.indexCount ? std::min(static_cast<GLsizei>(item.indexCount), available) : available;
+    if (count <= 0) return;
+    glDrawElements(
+        GL_TRIANGLES, count, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(item.firstIndex) * sizeof(uint32_t)));
     ++stats_->drawCalls;
-    stats_->triangles += mesh->indexCount / 3;
+    stats_->triangles += count / 3;
 }
 
 void GlBackend::DrawView(const ViewData& view) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/data/Resources.h"
 #include "engine/data/TypeBuilder.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshMaterials.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 
@@ -51,7 +53,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& type) {
     type.Field("mesh", &MeshRenderer::mesh,
                "A built-in mesh by name (cube, plane, quad, sphere, cylinder, capsule) or a "
                "mesh asset, {\"asset\": \"models/x\"} (a .glb or .gltf file)");
-    type.Field("material", &MeshRenderer::material, "The material asset");
+    type.Field("material", &MeshRenderer::material,
+               "The material asset; left out, a mesh asset wears its file's own materials");
     type.Field("castShadows", &MeshRenderer::castShadows,
                "Whether it casts shadows from shadow-casting lights");
 }
@@ -106,6 +109,11 @@ Material* MeshRenderer::GetMaterial() {
         ownsMaterial_ = true;
     }
     return material.get();
+}
+
+const std::vector<std::shared_ptr<Material>>* MeshRenderer::MeshMaterials(const Mesh& drawn) const {
+    if (material || drawn.materials.empty() || drawn.subMeshes.empty() || !system_) return nullptr;
+    return &MeshMaterials::Of(drawn, system_->Shaders(), GetWorld().TryService<Resources>());
 }
 
 Vec3 MeshRenderer::WorldBoundsCenter() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 
@@ -45,6 +46,10 @@ public:
     // The renderer's own copy of its material, made on first use, so that changes touch
     // only this renderer. Null when it has no material.
     Material* GetMaterial();
+
+    // The materials of the drawn mesh asset's own (one per Mesh::materials entry) when
+    // `material` is not set; null otherwise, or when the mesh has none.
+    const std::vector<std::shared_ptr<Material>>* MeshMaterials(const Mesh& drawn) const;
 
     // World-space bounds centre and the radius of a sphere around the bounds.
     Vec3 WorldBoundsCenter() const;

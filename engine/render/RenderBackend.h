@@ -56,6 +56,8 @@ struct DrawItem {
     Mat4 model{1.0f};
     float distance = 0;  // from the camera, metres
     uint64_t order = 0;  // the renderer's creation order: decides ties when sorting
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;  // 0: the whole mesh
     uint8_t lightCount = 0;
     uint8_t lights[4] = {};  // indexes into ViewData::lights
     // Skinned draws: three rows of an affine matrix per joint (the renderer's, valid for

@@ -33,10 +33,12 @@ void AddCasters(const LightData& light, const Mat4& viewProjection,
     const Frustum frustum(viewProjection);
     for (const MeshRenderer* r : renderers) {
         if (!r->castShadows || !r->IsActiveAndEnabled()) continue;
-        const Material* material = r->SharedMaterial().get();
-        if (!material || material->RenderQueue() >= kTransparentFrom) continue;
         const Mesh* mesh = r->DrawnMesh();
         if (!mesh || mesh->indices.empty()) continue;
+        // A mesh asset wearing its own materials casts as a whole (they are opaque).
+        const Material* material = r->SharedMaterial().get();
+        if (material ? material->RenderQueue() >= kTransparentFrom : mesh->materials.empty())
+            continue;
         Vec3 centre;
         float radius = 0;
         r->WorldBounds(*mesh, centre, radius);

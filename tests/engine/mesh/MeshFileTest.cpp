@@ -146,5 +146,37 @@ TEST(MeshFile, ResourcesFindGlbBeforeGltfAndShareTheMesh) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(MeshFile, MaterialsComeWithTheirFactorsImagesAndRunsOfTriangles) {
+    auto mesh = LoadOk("two_materials.gltf");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->materials.size(), 2u);
+    const MeshMaterial& red = mesh->materials[0];
+    EXPECT_EQ(red.name, "red");
+    EXPECT_EQ(red.baseColor, Vec4(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(red.metallic, 0.25f);
+    EXPECT_FLOAT_EQ(red.roughness, 0.5f);
+    EXPECT_EQ(red.baseColorImage, -1);
+    EXPECT_EQ(red.emissive, Vec3(0, 0, 0));
+    const MeshMaterial& blue = mesh->materials[1];
+    EXPECT_EQ(blue.baseColorImage, 0);
+    EXPECT_EQ(blue.normalImage, 0) << "one image used twice is kept once";
+    EXPECT_FLOAT_EQ(blue.normalScale, 0.5f);
+    EXPECT_FLOAT_EQ(blue.roughness, 1.0f) << "glTF's default";
+    EXPECT_NEAR(blue.emissive.z, 0.6f, 1e-6f) << "times its strength";
+    ASSERT_EQ(mesh->images.size(), 1u);
+    ASSERT_GT(mesh->images[0].size(), 8u);
+    EXPECT_EQ(mesh->images[0][1], 'P') << "the file's bytes, not decoded";
+    ASSERT_EQ(mesh->subMeshes.size(), 2u);
+    EXPECT_EQ(mesh->subMeshes[0].firstIndex, 0u);
+    EXPECT_EQ(mesh->subMeshes[0].indexCount, 6u);
+    EXPECT_EQ(mesh->subMeshes[0].material, 0);
+    EXPECT_EQ(mesh->subMeshes[1].firstIndex, 6u);
+    EXPECT_EQ(mesh->subMeshes[1].material, 1);
+    std::string error;
+    EXPECT_EQ(MeshFile::Load(kMeshes / "bad_texture.gltf", error), nullptr);
+    EXPECT_NE(error.find("material 1 base colour texture 4 does not exist"), std::string::npos)
+        << error;
+}
+
 }  // namespace
 }  // namespace hm

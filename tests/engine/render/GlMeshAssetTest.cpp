@@ -49,5 +49,31 @@ TEST_F(GlMeshAsset, CrateFromAFileShowsItsOutsideLitByItsNormals) {
     EXPECT_TRUE(Near(At(column(0.1f), 60), Rgb{0, 0, 0})) << "left of the crate";
 }
 
+// two_materials.gltf: two 1 m squares facing the camera, the left one red by its factor,
+// the right one blue by its image (times a white factor, plus a dim emission).
+TEST_F(GlMeshAsset, AModelWearsItsOwnMaterialsUnlessTheSceneGivesOne) {
+    Resources resources(HM_FIXTURES_DIR);
+    auto model = resources.Load<Mesh>("mesh/two_materials");
+    ASSERT_NE(model, nullptr);
+    AddCamera({0, 0, 0}, Color{0, 0, 0, 1});
+    render->Settings().ambientLight = Color{1, 1, 1, 1};
+    MeshRenderer* r = AddMesh("cube", {0, 0, 3}, nullptr);
+    r->SetMesh(model);
+    DrawFrame();
+    // 0.6 m either side at 3 m: 80 ± 80 × 0.2 / (tan 30° × 4/3) ≈ 80 ± 21 pixels.
+    const Rgb left = At(59, 60), right = At(101, 60);
+    EXPECT_GT(left.r, 200) << left;
+    EXPECT_LT(left.b, 60) << left;
+    EXPECT_GT(right.b, 200) << right;
+    EXPECT_GT(right.b, right.r + 80)
+        << right << ": blue from the image, red only from the emission";
+    EXPECT_EQ(render->Stats().drawCalls, 2) << "one draw per material";
+    r->SetSharedMaterial(MakeMaterial("Standard", Color{0, 1, 0, 1}));
+    DrawFrame();
+    EXPECT_GT(At(59, 60).g, 200) << At(59, 60);
+    EXPECT_GT(At(101, 60).g, 200) << At(101, 60);
+    EXPECT_EQ(render->Stats().drawCalls, 1);
+}
+
 }  // namespace
 }  // namespace hm::test
