@@ -26,6 +26,13 @@
 namespace hm {
 namespace {
 
+// FNV-1a over raw bytes.
+uint64_t Hash(uint64_t h, const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
 constexpr int kTextureUnits = static_cast<int>(kSamplerUnits);
 
 std::shared_ptr<Mesh> MakeBlitQuad() {
@@ -158,6 +165,7 @@ void GlBackend::ResetBindings() {
 void GlBackend::EnsureShadowMaps(int size, int layers) {
     if (shadowMaps_ && size <= shadowSize_ && layers <= shadowLayers_) return;
     if (shadowMaps_) glDeleteTextures(1, &shadowMaps_);
+    std::fill(std::begin(shadowLayerKeys_), std::end(shadowLayerKeys_), 0u);
     shadowSize_ = std::max(size, shadowSize_);
     shadowLayers_ = std::max(layers, shadowLayers_);
     glGenTextures(1, &shadowMaps_);
@@ -199,16 +207,30 @@ void GlBackend::DrawShadows(const ViewData& view) {
     UseProgram(p);
     currentMaterial_ = nullptr;
     p->viewStamp = 0;
+    // The casters' far sides go into the map: a lit surface is then never compared with
+    // itself (no speckles at grazing light), only with the back of what it belongs to.
     DrawState s;
-    s.cull = CullMode::Back;
+    s.cull = CullMode::Front;
     Apply(s);
-    // Pushes the stored depths back a little, by the slope too, against self-shadowing.
+    // Pushes the stored depths back a little more, by the slope too.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     for (int layer = 0; layer < layers; ++layer) {
         const ShadowView& v = views[static_cast<size_t>(layer)];
         std::memcpy(&shadowMatrices_[layer * 16], glm::value_ptr(v.viewProjection),
                     16 * sizeof(float));
+        uint64_t key =
+            Hash(14695981039346656037ull, glm::value_ptr(v.viewProjection), 16 * sizeof(float));
+        key = Hash(key, &view.shadowResolution, sizeof view.shadowResolution);
+        for (uint32_t c = v.firstCaster; c < v.firstCaster + v.casterCount; ++c) {
+            const ShadowCaster& caster = (*view.shadowCasters)[c];
+            const uint64_t mesh[2] = {caster.mesh->Id(), caster.mesh->Version()};
+            key = Hash(key, mesh, sizeof mesh);
+            key = Hash(key, glm::value_ptr(caster.model), 16 * sizeof(float));
+        }
+        if (key == shadowLayerKeys_[layer]) continue;
+        shadowLayerKeys_[layer] = key;
+        ++stats_->shadowViewsDrawn;
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps_, 0, layer);
         glClear(GL_DEPTH_BUFFER_BIT);
         if (p->engine.matrixVP >= 0)

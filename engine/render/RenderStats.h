@@ -6,9 +6,10 @@ namespace hm {
 // program, a material's parameters, a texture or a mesh that differs from the one before.
 struct RenderStats {
     int cameras = 0;
-    int drawCalls = 0;        // meshes, full-screen passes and overlay batches
-    int shadowDrawCalls = 0;  // of those, into shadow maps
-    int shadowViews = 0;
+    int drawCalls = 0;         // meshes, full-screen passes and overlay batches
+    int shadowDrawCalls = 0;   // of those, into shadow maps
+    int shadowViews = 0;       // planned this frame
+    int shadowViewsDrawn = 0;  // of those, drawn again (the others stood still)
     int stateChanges = 0;
     int programBinds = 0;
     int materialBinds = 0;

@@ -1,6 +1,7 @@
 // Shadows drawn and read back: a box between a light and a wall darkens the wall behind it,
 // from spot and point lights, and only while the light casts shadows and the quality allows.
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -80,6 +81,37 @@ TEST_F(GlShadow, TheShadowFollowsTheBoxAndQualityZeroTurnsShadowsOff) {
     DrawFrame();
     EXPECT_EQ(render->Stats().shadowViews, 0);
     EXPECT_GT(Luma(At(55, 60)), before * 2) << "no shadows at the lowest quality";
+}
+
+// A candle a hand's width from a wall lights the wall at every angle from head-on to
+// grazing: with nothing between them, casting shadows must not darken any of it.
+TEST_F(GlScene, ALightCloseToAWallDoesNotShadowTheWallItself) {
+    AddCamera();
+    render->Settings().ambientLight = Color{0, 0, 0, 1};
+    auto grey = MakeMaterial("Standard", Color{0.7f, 0.7f, 0.7f, 1});
+    AddMesh("cube", {0, 0, 3}, grey)->GetTransform().SetLocalScale({8, 6, 0.2f});
+    SceneObject* o = world->CreateObject("Candle");
+    o->GetTransform().SetPosition({0, 0, 2.5f});
+    Light* light = o->AddComponent<Light>();
+    light->range = 4;
+    light->intensity = 1.5f;
+    for (const LightType type : {LightType::Point, LightType::Spot}) {
+        light->type = type;
+        light->spotAngle = 150;
+        light->shadows = false;
+        DrawFrame();
+        const std::vector<uint8_t> unshadowed = pixels;
+        light->shadows = true;
+        DrawFrame();
+        int worst = 0, worstX = 0;
+        for (int x = 80; x < 160; x += 4) {
+            const size_t i = (60 * static_cast<size_t>(kWidth) + static_cast<size_t>(x)) * 4;
+            const int d = std::abs(static_cast<int>(unshadowed[i]) - static_cast<int>(pixels[i]));
+            if (d > worst) worst = d, worstX = x;
+        }
+        EXPECT_LE(worst, 4) << (type == LightType::Point ? "point" : "spot") << ": pixel " << worstX
+                            << " darkened by its own shadow";
+    }
 }
 
 }  // namespace
