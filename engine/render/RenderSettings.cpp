@@ -27,7 +27,7 @@ void QualitySettings::SetShadowQuality(int level) {
     struct Step {
         int resolution, lights;
     };
-    constexpr Step kSteps[] = {{0, 0}, {256, 1}, {512, 1}, {512, 2}, {1024, 2}, {1024, 3}};
+    constexpr Step kSteps[] = {{0, 0}, {256, 1}, {256, 2}, {512, 1}, {512, 2}, {512, 3}};
     const Step s = kSteps[std::clamp(level, 0, 5)];
     shadowResolution = s.resolution;
     shadowLights = s.lights;

@@ -25,7 +25,7 @@ struct QualitySettings {
     int antiAliasing = 0;
     // Shadow maps: texels along a side, and how many lights (the nearest to the camera of
     // those with `shadows`) cast shadows; 0 lights: no shadows.
-    int shadowResolution = 1024;
+    int shadowResolution = 512;
     int shadowLights = 3;
     // The settings' quality level (0 lowest .. 5 highest) sets both: 0 has no shadows.
     void SetShadowQuality(int level);
