@@ -44,7 +44,12 @@ void AddCasters(const LightData& light, const Mat4& viewProjection,
         r->WorldBounds(*mesh, centre, radius);
         if (Distance(centre, light.position) > light.range + radius) continue;
         if (frustum.Outside(centre, radius)) continue;
-        out.push_back(ShadowCaster{mesh, r->GetTransform().LocalToWorld()});
+        const Mat4 model = r->GetTransform().LocalToWorld();
+        // A mesh around its own light (a bulb, a lantern's glass) would hide the light.
+        const Vec3 local = Vec3(glm::inverse(model) * Vec4(light.position, 1.0f));
+        const Vec3 off = glm::abs(local - mesh->BoundsCenter()) - mesh->BoundsExtents();
+        if (off.x < 0 && off.y < 0 && off.z < 0) continue;
+        out.push_back(ShadowCaster{mesh, model});
     }
 }
 

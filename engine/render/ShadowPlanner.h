@@ -12,7 +12,8 @@ class MeshRenderer;
 // budget), with at most kMaxLayers views in all. A spot light's view looks down its cone;
 // a point light gets six square views, one per axis. Casters are the active opaque
 // renderers with castShadows whose bounds are inside the view and within the light's
-// reach. Lights without a view keep shadowLayer -1.
+// reach, leaving out a mesh whose bounds hold the light (its bulb). Lights without a view
+// keep shadowLayer -1.
 class ShadowPlanner {
 public:
     static constexpr int kMaxLayers = 24;  // as many as the lit shader's hm_ShadowMatrix
