@@ -83,6 +83,8 @@ TEST_F(ShadowPlan, CastersAreOpaqueCastingRenderersInsideEachViewAndInReach) {
     Box({0, 3, 0}, glass);                         // transparent: no shadow
     Box({0, -3, 0}, opaque)->castShadows = false;  // switched off
     Box({0, 0, 9}, opaque);                        // beyond the light's reach
+    // Its bulb: a mesh whose bounds hold the light.
+    Box({0.2f, 0, 0}, opaque)->GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
     Plan(1);
     ASSERT_EQ(views.size(), 6u);
     const int expected[6] = {1, 0, 0, 0, 0, 1};  // +x, -x, +y, -y, +z, -z
