@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShadowCache.h"
 #include "engine/render/ShadowPlanner.h"
 #include "engine/render/Texture.h"
 #include "support/engine/TestApp.h"
@@ -55,12 +56,15 @@ void BM_SliceFrameCpu(benchmark::State& state) {
     std::vector<hm::ShadowCaster> casters;
     std::vector<hm::DrawItem> items;
     hm::RenderStats stats;
+    hm::ShadowCache cache;
+    const hm::Mat4 seen = camera->ProjectionMatrix() * camera->WorldToCameraMatrix();
     for (auto _ : state) {
         stats = {};
         hm::DrawListBuilder::CollectLights(render->Lights(), lights);
         hm::ShadowPlanner::Plan(camera->GetTransform().Position(), quality.shadowLights,
                                 quality.shadowResolution, render->Renderers(), lights, views,
-                                casters);
+                                casters, &seen);
+        cache.Update(lights, views, casters, quality.shadowResolution, quality.shadowRedrawBudget);
         hm::DrawListBuilder::Build(*camera, render->Renderers(), lights, nullptr, items, stats);
         benchmark::DoNotOptimize(items.data());
     }

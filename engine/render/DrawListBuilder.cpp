@@ -70,6 +70,7 @@ void DrawListBuilder::CollectLights(const std::vector<Light*>& lights,
         d.spotCos = l->type == LightType::Spot ? std::cos(0.5f * l->spotAngle * kDeg2Rad) : -1.0f;
         d.spotAngle = l->spotAngle;
         d.castsShadows = l->shadows && l->type != LightType::Directional;
+        d.id = reinterpret_cast<uintptr_t>(l);
         out.push_back(d);
     }
 }

@@ -26,13 +26,6 @@
 namespace hm {
 namespace {
 
-// FNV-1a over raw bytes.
-uint64_t Hash(uint64_t h, const void* data, size_t size) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
-
 constexpr int kTextureUnits = static_cast<int>(kSamplerUnits);
 
 std::shared_ptr<Mesh> MakeBlitQuad() {
@@ -163,10 +156,11 @@ void GlBackend::ResetBindings() {
 }
 
 void GlBackend::EnsureShadowMaps(int size, int layers) {
-    if (shadowMaps_ && size <= shadowSize_ && layers <= shadowLayers_) return;
+    // Made again at another size: drawn into a corner of a larger map, a view would be
+    // sampled from the whole of it.
+    if (shadowMaps_ && size == shadowSize_ && layers <= shadowLayers_) return;
     if (shadowMaps_) glDeleteTextures(1, &shadowMaps_);
-    std::fill(std::begin(shadowLayerKeys_), std::end(shadowLayerKeys_), 0u);
-    shadowSize_ = std::max(size, shadowSize_);
+    shadowSize_ = size;
     shadowLayers_ = std::max(layers, shadowLayers_);
     glGenTextures(1, &shadowMaps_);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -195,43 +189,35 @@ void GlBackend::EnsureShadowMaps(int size, int layers) {
 
 void GlBackend::DrawShadows(const ViewData& view) {
     shadowMatrixCount_ = 0;
-    if (!view.shadowViews || view.shadowViews->empty() || !view.shadowCasters || !shadowShader_)
+    if (!view.shadowViews || view.shadowViews->empty() || !view.shadowCasters ||
+        !view.shadowMatrices || view.shadowLayerCount <= 0 || !shadowShader_)
         return;
     GlProgram* p = programs_->Get(*shadowShader_, 0, nullptr);
     if (!p) return;
-    const std::vector<ShadowView>& views = *view.shadowViews;
-    const int layers = static_cast<int>(std::min<size_t>(views.size(), 24));
-    EnsureShadowMaps(view.shadowResolution, layers);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glViewport(0, 0, view.shadowResolution, view.shadowResolution);
-    UseProgram(p);
-    currentMaterial_ = nullptr;
-    p->viewStamp = 0;
-    // The casters' far sides go into the map: a lit surface is then never compared with
-    // itself (no speckles at grazing light), only with the back of what it belongs to.
+    EnsureShadowMaps(view.shadowResolution, kShadowLayers);
+    const int layers = std::min(view.shadowLayerCount, kShadowLayers);
+    bool begun = false;
     DrawState s;
-    s.cull = CullMode::Front;
-    Apply(s);
-    // Pushes the stored depths back a little more, by the slope too.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    for (int layer = 0; layer < layers; ++layer) {
-        const ShadowView& v = views[static_cast<size_t>(layer)];
-        std::memcpy(&shadowMatrices_[layer * 16], glm::value_ptr(v.viewProjection),
-                    16 * sizeof(float));
-        uint64_t key =
-            Hash(14695981039346656037ull, glm::value_ptr(v.viewProjection), 16 * sizeof(float));
-        key = Hash(key, &view.shadowResolution, sizeof view.shadowResolution);
-        for (uint32_t c = v.firstCaster; c < v.firstCaster + v.casterCount; ++c) {
-            const ShadowCaster& caster = (*view.shadowCasters)[c];
-            const uint64_t mesh[2] = {caster.mesh->Id(), caster.mesh->Version()};
-            key = Hash(key, mesh, sizeof mesh);
-            key = Hash(key, glm::value_ptr(caster.model), 16 * sizeof(float));
+    for (const ShadowView& v : *view.shadowViews) {
+        if (!v.draw || v.layer < 0 || v.layer >= layers) continue;
+        if (!begun) {
+            begun = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+            glViewport(0, 0, shadowSize_, shadowSize_);
+            UseProgram(p);
+            currentMaterial_ = nullptr;
+            p->viewStamp = 0;
+            // The casters' far sides go into the map: a lit surface is then never compared
+            // with itself (no speckles at grazing light), only with the back of what it
+            // belongs to.
+            s.cull = CullMode::Front;
+            Apply(s);
+            // Pushes the stored depths back a little more, by the slope too.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
         }
-        if (key == shadowLayerKeys_[layer]) continue;
-        shadowLayerKeys_[layer] = key;
         ++stats_->shadowViewsDrawn;
-        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps_, 0, layer);
+        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps_, 0, v.layer);
         glClear(GL_DEPTH_BUFFER_BIT);
         if (p->engine.matrixVP >= 0)
             glUniformMatrix4fv(p->engine.matrixVP, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
@@ -253,7 +239,9 @@ void GlBackend::DrawShadows(const ViewData& view) {
             stats_->triangles += mesh->indexCount / 3;
         }
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (begun) glDisable(GL_POLYGON_OFFSET_FILL);
+    std::memcpy(shadowMatrices_, view.shadowMatrices,
+                static_cast<size_t>(layers) * 16 * sizeof(float));
     shadowMatrixCount_ = layers;
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D_ARRAY, shadowMaps_);

@@ -84,10 +84,10 @@ private:
     // until a frame needs shadows.
     GLuint shadowMaps_ = 0, shadowFramebuffer_ = 0;
     int shadowSize_ = 0, shadowLayers_ = 0;
-    float shadowMatrices_[24 * 16] = {};
-    // What each layer holds (its view and casters, hashed): a layer whose light and
-    // casters stood still since it was drawn is not drawn again.
-    uint64_t shadowLayerKeys_[24] = {};
+    // All the layers at once, so that the maps are made again only for another size; the
+    // shadow cache (which keeps what each layer holds) then sees every view change.
+    static constexpr int kShadowLayers = 24;
+    float shadowMatrices_[kShadowLayers * 16] = {};
     int shadowMatrixCount_ = 0;
     std::shared_ptr<Mesh> blitQuad_;
     GLuint overlayVao_ = 0, overlayVertices_ = 0, overlayIndices_ = 0;

@@ -29,6 +29,7 @@ struct LightData {
     float spotCos = -1;       // cosine of half the spot angle
     float spotAngle = 30;     // full cone, degrees
     bool castsShadows = false;
+    uint64_t id = 0;  // the Light it comes from: the same from frame to frame
     // Set when the light got shadow views this frame: its first layer of the shadow maps
     // (a spot light has one, a point light six), and how far to push a surface point off
     // the surface, per metre from the light, so that it does not shadow itself.
@@ -42,6 +43,11 @@ struct ShadowView {
     Mat4 viewProjection{1.0f};
     uint32_t firstCaster = 0;  // into ViewData::shadowCasters
     uint32_t casterCount = 0;
+    // Set by ShadowCache: the layer of the maps it goes into, whether it is drawn this
+    // frame (the layer does not hold it yet) and what it shows, hashed.
+    int layer = -1;
+    bool draw = false;
+    uint64_t key = 0;
 };
 
 struct ShadowCaster {
@@ -84,6 +90,10 @@ struct ViewData {
     const std::vector<ShadowView>* shadowViews = nullptr;
     const std::vector<ShadowCaster>* shadowCasters = nullptr;
     int shadowResolution = 0;
+    // The matrix each layer was drawn with, 16 floats a layer: the lit shaders sample
+    // through these, as a layer not drawn this frame still shows an earlier view.
+    const float* shadowMatrices = nullptr;
+    int shadowLayerCount = 0;
 };
 
 // What the renderer needs of a graphics API. The GL back end draws; the null back end of

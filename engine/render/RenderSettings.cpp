@@ -25,12 +25,14 @@ float RenderSettings::FogFactor(float distance) const {
 
 void QualitySettings::SetShadowQuality(int level) {
     struct Step {
-        int resolution, lights;
+        int resolution, lights, redraws;
     };
-    constexpr Step kSteps[] = {{0, 0}, {256, 1}, {256, 2}, {512, 1}, {512, 2}, {512, 3}};
+    constexpr Step kSteps[] = {{0, 0, 0},   {256, 1, 1}, {256, 2, 1},
+                               {512, 1, 2}, {512, 2, 2}, {512, 3, 2}};
     const Step s = kSteps[std::clamp(level, 0, 5)];
     shadowResolution = s.resolution;
     shadowLights = s.lights;
+    shadowRedrawBudget = s.redraws;
 }
 
 }  // namespace hm

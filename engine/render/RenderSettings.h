@@ -27,7 +27,10 @@ struct QualitySettings {
     // those with `shadows`) cast shadows; 0 lights: no shadows.
     int shadowResolution = 512;
     int shadowLights = 3;
-    // The settings' quality level (0 lowest .. 5 highest) sets both: 0 has no shadows.
+    // Of the shadow views whose light or casters moved, how many are drawn again a frame
+    // (the others wait, longest-waiting first; 0: all): a moving point light has six.
+    int shadowRedrawBudget = 2;
+    // The settings' quality level (0 lowest .. 5 highest) sets all three: 0 has no shadows.
     void SetShadowQuality(int level);
 };
 

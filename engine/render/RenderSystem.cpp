@@ -23,6 +23,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShadowCache.h"
 #include "engine/render/ShadowPlanner.h"
 #include "engine/scene/World.h"
 
@@ -136,6 +137,7 @@ void RenderSystem::UseShaders(ShaderLibrary* shaders) {
 void RenderSystem::Init() {
     settings_ = std::make_unique<RenderSettings>();
     quality_ = std::make_unique<QualitySettings>();
+    shadowCache_ = std::make_unique<ShadowCache>();
     graphics_ = std::make_unique<Graphics>(*this);
     world_.SetService<RenderSettings>(settings_.get());
     world_.SetService<QualitySettings>(quality_.get());
@@ -269,9 +271,12 @@ void RenderSystem::DrawCamera(Camera& camera) {
     // Headless nothing is drawn and nothing reads the draw list: it is not built.
     if (IsNull()) return;
     DrawListBuilder::CollectLights(lights_, frameLights_);
+    const Mat4 cameraViewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
     ShadowPlanner::Plan(camera.GetTransform().Position(), quality_->shadowLights,
                         quality_->shadowResolution, renderers_, frameLights_, shadowViews_,
-                        shadowCasters_);
+                        shadowCasters_, &cameraViewProjection);
+    shadowCache_->Update(frameLights_, shadowViews_, shadowCasters_, quality_->shadowResolution,
+                         quality_->shadowRedrawBudget);
     stats_.shadowViews += static_cast<int>(shadowViews_.size());
     if (!errorMaterial_ && !IsNull()) {
         if (auto shader = shaders_->Find("Hidden/InternalError"))
@@ -296,6 +301,8 @@ void RenderSystem::DrawCamera(Camera& camera) {
     view.shadowViews = &shadowViews_;
     view.shadowCasters = &shadowCasters_;
     view.shadowResolution = quality_->shadowResolution;
+    view.shadowMatrices = shadowCache_->Matrices();
+    view.shadowLayerCount = shadowCache_->LayerCount();
     backend_->DrawView(view);
 }
 

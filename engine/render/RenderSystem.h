@@ -27,6 +27,7 @@ struct DrawItem;
 struct LightData;
 struct ShadowView;
 struct ShadowCaster;
+class ShadowCache;
 class MeshRenderer;
 class Graphics;
 class GlSurface;
@@ -151,6 +152,7 @@ private:
     std::vector<DrawItem> items_;
     std::vector<ShadowView> shadowViews_;
     std::vector<ShadowCaster> shadowCasters_;
+    std::unique_ptr<ShadowCache> shadowCache_;
     std::shared_ptr<Material> errorMaterial_;  // for renderers without a usable material
     struct TimedShot {
         double time;

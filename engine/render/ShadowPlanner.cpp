@@ -79,7 +79,7 @@ Mat4 ShadowPlanner::SpotView(const LightData& light) {
 void ShadowPlanner::Plan(Vec3 eye, int maxLights, int resolution,
                          const std::vector<MeshRenderer*>& renderers,
                          std::vector<LightData>& lights, std::vector<ShadowView>& views,
-                         std::vector<ShadowCaster>& casters) {
+                         std::vector<ShadowCaster>& casters, const Mat4* cameraViewProjection) {
     views.clear();
     casters.clear();
     for (LightData& l : lights) l.shadowLayer = -1;
@@ -87,8 +87,10 @@ void ShadowPlanner::Plan(Vec3 eye, int maxLights, int resolution,
     // Nearest first; ties keep the order the lights were enabled in.
     Candidate chosen[kMaxLayers];
     int count = 0;
+    const Frustum seen(cameraViewProjection ? *cameraViewProjection : Mat4(1.0f));
     for (size_t i = 0; i < lights.size(); ++i) {
         if (!lights[i].castsShadows) continue;
+        if (cameraViewProjection && seen.Outside(lights[i].position, lights[i].range)) continue;
         const float d = Distance(lights[i].position, eye);
         int slot = count;
         while (slot > 0 && chosen[slot - 1].distance > d) --slot;

@@ -83,6 +83,36 @@ TEST_F(GlShadow, TheShadowFollowsTheBoxAndQualityZeroTurnsShadowsOff) {
     EXPECT_GT(Luma(At(55, 60)), before * 2) << "no shadows at the lowest quality";
 }
 
+// Layers that stood still are not drawn again and still shadow; the smaller maps of a lower
+// quality shadow the same place (not a corner of the old, larger maps).
+TEST_F(GlShadow, StillLayersKeepTheirShadowAndALowerQualityShadowsTheSamePlace) {
+    Aim(LightType::Point);
+    light->shadows = false;
+    DrawFrame();
+    const int lit = Luma(At(55, 60));
+    light->shadows = true;
+    DrawFrame();
+    EXPECT_EQ(render->Stats().shadowViewsDrawn, 6) << "every side is new";
+    const struct {
+        int quality;
+        int drawn;
+        const char* what;
+    } frames[] = {
+        {5, 0, "nothing moved"},
+        {2, 6, "256-texel maps"},
+        {2, 0, "nothing moved at 256"},
+        {5, 6, "back to 512"},
+    };
+    for (const auto& f : frames) {
+        render->Quality().SetShadowQuality(f.quality);
+        DrawFrame();
+        EXPECT_EQ(render->Stats().shadowViewsDrawn, f.drawn) << f.what;
+        EXPECT_EQ(render->Stats().shadowViews, 6) << f.what;
+        EXPECT_LT(Luma(At(55, 60)), lit / 2) << f.what << ": the box's shadow";
+        EXPECT_GT(Luma(At(105, 60)), lit / 2) << f.what << ": the lit side of the wall";
+    }
+}
+
 // A candle a hand's width from a wall lights the wall at every angle from head-on to
 // grazing: with nothing between them, casting shadows must not darken any of it.
 TEST_F(GlScene, ALightCloseToAWallDoesNotShadowTheWallItself) {

@@ -1,6 +1,8 @@
 // Which lights get shadow views and what each view draws, worked out without a GPU.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -97,6 +99,34 @@ TEST_F(ShadowPlan, CastersAreOpaqueCastingRenderersInsideEachViewAndInReach) {
     EXPECT_LT(std::abs(clip.x / clip.w), 0.05f);
     EXPECT_GT(clip.z / clip.w, -1);
     EXPECT_LT(clip.z / clip.w, 1);
+}
+
+TEST_F(ShadowPlan, ALightWhoseReachTheCameraCannotSeeCastsNothing) {
+    // The camera at the origin looks down +z with a 60° view out to 50 m.
+    const Mat4 camera = glm::perspectiveLH_NO(60.0f * kDeg2Rad, 1.0f, 0.1f, 50.0f) *
+                        glm::lookAtLH(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+    const struct {
+        Vec3 at;
+        float range;
+        bool seen;
+    } cases[] = {
+        {{0, 0, 5}, 3, true},    // ahead
+        {{0, 0, -5}, 3, false},  // behind, out of reach of anything seen
+        {{0, 0, -2}, 4, true},   // behind, but lights what is ahead
+        {{20, 0, 2}, 5, false},  // far to the side
+        {{0, 0, 60}, 5, false},  // beyond the view's far end
+    };
+    Light* light = AddLight(LightType::Spot, {0, 0, 0});
+    for (const auto& c : cases) {
+        light->GetTransform().SetPosition(c.at);
+        light->range = c.range;
+        DrawListBuilder::CollectLights(render->Lights(), lights);
+        ShadowPlanner::Plan({0, 0, 0}, 4, 512, render->Renderers(), lights, views, casters,
+                            &camera);
+        ASSERT_EQ(lights.size(), 1u);
+        EXPECT_EQ(lights[0].shadowLayer >= 0, c.seen) << c.at.x << " " << c.at.z;
+        EXPECT_EQ(views.size(), c.seen ? 1u : 0u) << c.at.x << " " << c.at.z;
+    }
 }
 
 }  // namespace
