@@ -194,6 +194,9 @@ void GlBackend::DrawShadows(const ViewData& view) {
         return;
     GlProgram* p = programs_->Get(*shadowShader_, 0, nullptr);
     if (!p) return;
+    // Skinned casters are posed by their joints, as in the lit pass.
+    GlProgram* skinned = programs_->Get(*shadowShader_, 0, nullptr, true);
+    GlProgram* current = p;
     EnsureShadowMaps(view.shadowResolution, kShadowLayers);
     const int layers = std::min(view.shadowLayerCount, kShadowLayers);
     bool begun = false;
@@ -219,8 +222,9 @@ void GlBackend::DrawShadows(const ViewData& view) {
         ++stats_->shadowViewsDrawn;
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMaps_, 0, v.layer);
         glClear(GL_DEPTH_BUFFER_BIT);
-        if (p->engine.matrixVP >= 0)
-            glUniformMatrix4fv(p->engine.matrixVP, 1, GL_FALSE, glm::value_ptr(v.viewProjection));
+        if (current->engine.matrixVP >= 0)
+            glUniformMatrix4fv(current->engine.matrixVP, 1, GL_FALSE,
+                               glm::value_ptr(v.viewProjection));
         for (uint32_t c = v.firstCaster; c < v.firstCaster + v.casterCount; ++c) {
             const ShadowCaster& caster = (*view.shadowCasters)[c];
             bool uploaded = false;
@@ -230,8 +234,28 @@ void GlBackend::DrawShadows(const ViewData& view) {
             DrawState cs = s;
             cs.mirrored = glm::determinant(glm::mat3(caster.model)) < 0;
             Apply(cs);
-            if (p->engine.objectToWorld >= 0)
-                glUniformMatrix4fv(p->engine.objectToWorld, 1, GL_FALSE,
+            GlProgram* cp = p;
+            if (caster.boneCount > 0 && caster.boneRows) {
+                cp = skinned ? skinned : p;
+                if (cp != current) {
+                    UseProgram(cp);
+                    current = cp;
+                    if (cp->engine.matrixVP >= 0)
+                        glUniformMatrix4fv(cp->engine.matrixVP, 1, GL_FALSE,
+                                           glm::value_ptr(v.viewProjection));
+                }
+                if (cp->engine.bones >= 0)
+                    glUniform4fv(cp->engine.bones, caster.boneCount * 3,
+                                 glm::value_ptr(caster.boneRows[0]));
+            } else if (current != p) {
+                UseProgram(p);
+                current = p;
+                if (p->engine.matrixVP >= 0)
+                    glUniformMatrix4fv(p->engine.matrixVP, 1, GL_FALSE,
+                                       glm::value_ptr(v.viewProjection));
+            }
+            if (cp->engine.objectToWorld >= 0)
+                glUniformMatrix4fv(cp->engine.objectToWorld, 1, GL_FALSE,
                                    glm::value_ptr(caster.model));
             glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_->drawCalls;

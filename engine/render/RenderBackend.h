@@ -53,6 +53,9 @@ struct ShadowView {
 struct ShadowCaster {
     const Mesh* mesh = nullptr;
     Mat4 model{1.0f};
+    // Skinned casters: their pose, as DrawItem's.
+    const Vec4* boneRows = nullptr;
+    int boneCount = 0;
 };
 
 // One mesh to draw with one material, already culled and sorted.

@@ -29,6 +29,10 @@ uint64_t ViewKey(const ShadowView& v, const std::vector<ShadowCaster>& casters, 
         const uint64_t mesh[2] = {caster.mesh->Id(), caster.mesh->Version()};
         key = Hash(key, mesh, sizeof mesh);
         key = Hash(key, glm::value_ptr(caster.model), 16 * sizeof(float));
+        // A skinned caster's pose.
+        if (caster.boneRows && caster.boneCount > 0)
+            key = Hash(key, caster.boneRows,
+                       static_cast<size_t>(caster.boneCount) * 3 * sizeof(Vec4));
     }
     return key;
 }

@@ -49,7 +49,9 @@ void AddCasters(const LightData& light, const Mat4& viewProjection,
         const Vec3 local = Vec3(glm::inverse(model) * Vec4(light.position, 1.0f));
         const Vec3 off = glm::abs(local - mesh->BoundsCenter()) - mesh->BoundsExtents();
         if (off.x < 0 && off.y < 0 && off.z < 0) continue;
-        out.push_back(ShadowCaster{mesh, model});
+        ShadowCaster caster{mesh, model};
+        caster.boneRows = r->BoneRows(caster.boneCount);
+        out.push_back(caster);
     }
 }
 

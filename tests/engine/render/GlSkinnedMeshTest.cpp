@@ -11,6 +11,7 @@
 #include "engine/data/Resources.h"
 #include "engine/mesh/SkinnedModel.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace hm {
@@ -21,6 +22,7 @@ struct SkinnedMonster : test::GlScene {
     std::shared_ptr<SkinnedModel> model;
     SceneObject* monster = nullptr;
     Camera* camera = nullptr;
+    Light* sunLight = nullptr;
 
     void SetUp() override {
         GlScene::SetUp();
@@ -32,9 +34,9 @@ struct SkinnedMonster : test::GlScene {
         camera->fieldOfView = 60;
         SceneObject* sun = world->CreateObject("Sun");
         sun->GetTransform().SetRotation(EulerToQuat({20, 10, 0}));
-        Light* light = sun->AddComponent<Light>();
-        light->type = LightType::Directional;
-        light->intensity = 1.2f;
+        sunLight = sun->AddComponent<Light>();
+        sunLight->type = LightType::Directional;
+        sunLight->intensity = 1.2f;
         monster = world->CreateObject("Monster");
         monster->GetTransform().SetRotation(EulerToQuat({0, 180, 0}));  // facing the camera
         SceneObject* body = world->CreateObject("Body", &monster->GetTransform());
@@ -103,6 +105,61 @@ TEST_F(SkinnedMonster, TwoPosesDifferWhereItsArmIs) {
     EXPECT_LT(upAtDown, 15);
     EXPECT_GT(shinAtRest, 40);  // the leg stays where it was
     EXPECT_NEAR(shinRaised, shinAtRest, 25);
+}
+
+// A lamp up to the monster's left throws its shadow on the floor to its right: where the
+// raised forearm's shadow falls in the attack pose, the floor is dark in that pose and lit
+// when the arm hangs. Casters drawn in their bind pose would put the same shadow there in
+// both poses (or in neither).
+TEST_F(SkinnedMonster, ItsShadowFollowsItsPose) {
+    sunLight->intensity = 0;
+    render->Settings().ambientLight = Color{0.05f, 0.05f, 0.05f, 1};
+    AddMesh("plane", {0, 0, 0}, MakeMaterial("Standard", {0.8f, 0.8f, 0.8f, 1}));
+    const Vec3 lamp{-2.0f, 3.5f, 0.3f};
+    SceneObject* o = world->CreateObject("Lamp");
+    o->GetTransform().SetPosition(lamp);
+    Light* light = o->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->intensity = 2.0f;
+    light->range = 12;
+    light->shadows = true;
+    camera->GetTransform().SetPosition({1.4f, 3.2f, -3.2f});
+    camera->GetTransform().SetRotation(
+        LookRotation(Normalized(Vec3(1.6f, 0, 0.3f) - Vec3(1.4f, 3.2f, -3.2f)), kVecUp));
+
+    Pose("Attack", 0.3f);
+    // Where the middle of the raised forearm throws its shadow on the floor (y = 0).
+    const Transform* a = monster->GetTransform().Find(kForearm);
+    ASSERT_TRUE(a && a->ChildCount() > 0);
+    const Vec3 arm = (a->Position() + a->Child(0)->Position()) * 0.5f;
+    ASSERT_GT(arm.y, 1.0f) << "the arm is raised";
+    const Vec3 floor = lamp + (arm - lamp) * (lamp.y / (lamp.y - arm.y));
+    const Vec3 s = camera->WorldToScreenPoint(floor);
+    const std::pair<int, int> at{static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y)};
+    ASSERT_TRUE(at.first > 2 && at.first < kWidth - 3 && at.second > 2 && at.second < kHeight - 3)
+        << at.first << "," << at.second;
+    SCOPED_TRACE(::testing::Message() << "the arm's shadow at " << floor.x << "," << floor.z
+                                      << ", pixel " << at.first << "," << at.second);
+    // The darkest of the 3 × 3 pixels around it: the forearm's shadow is a few pixels wide.
+    const auto darkest = [&] {
+        int least = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const test::Rgb c = At(at.first + dx, at.second + dy);
+                least = std::min(least, (c.r + c.g + c.b) / 3);
+            }
+        return least;
+    };
+    const int shadowed = darkest();
+    light->shadows = false;
+    Pose("Attack", 0.3f);
+    const int lit = darkest();
+    light->shadows = true;
+    Pose("Idle0", 0);
+    const int hanging = darkest();
+    EXPECT_GT(lit, 40) << "the floor is lit there without shadows";
+    EXPECT_LT(shadowed, lit / 2) << "the raised arm's shadow";
+    EXPECT_GT(hanging, lit * 4 / 5) << "no shadow there once the arm hangs";
 }
 
 }  // namespace
