@@ -1,6 +1,7 @@
 #include "engine/render/GlResourceCache.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/mesh/Mesh.h"
@@ -14,12 +15,24 @@ namespace {
 // it left them.
 constexpr GLenum kUploadUnit = GL_TEXTURE15;
 
-// The most the driver allows (1 without the extension).
+// A renderer that rasterises on the CPU (Mesa's llvmpipe and softpipe, SwiftShader).
+bool SoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string renderer(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (renderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// The most the driver allows (1 without the extension). A software renderer's anisotropic
+// path costs about twice the whole frame of a textured room, so there it is left off.
 float MaxAnisotropy() {
     static const float most = [] {
         if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
             !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
             return 1.0f;
+        if (SoftwareRenderer()) return 1.0f;
         GLfloat v = 1;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &v);
         return v > 1 ? v : 1.0f;
