@@ -618,6 +618,7 @@ void GameManager::ApplySettings() {
         platform->SetTargetFrameRate(s.lockfps ? 30 : 360);
     }
     if (PlayerController::Instance) PlayerController::SetFog(s.fog);
+    PlayerController::SetFieldOfView(s.fov);
     // Noise before IsOn: the overlay ends up shown exactly when post-processing is off.
     PostProcessEffect::SetNoise(s.noise);
     PostProcessEffect::SetAntiAliasing(s.antialiasing);

@@ -1,5 +1,6 @@
 #include "game/core/SGameSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -22,7 +23,7 @@ struct Member {
 };
 
 // The one list of members: the stored text, the reader and the reflection follow it.
-const std::array<Member, 17> kMembers{{
+const std::array<Member, 23> kMembers{{
     {"lang", &SGameSettings::lang},
     {"music", &SGameSettings::music},
     {"effects", &SGameSettings::effects},
@@ -40,6 +41,12 @@ const std::array<Member, 17> kMembers{{
     {"bloom", &SGameSettings::bloom},
     {"lockfps", &SGameSettings::lockfps},
     {"gamma", &SGameSettings::gamma},
+    {"fov", &SGameSettings::fov},
+    {"headbob", &SGameSettings::headbob},
+    {"camerashake", &SGameSettings::camerashake},
+    {"runtoggle", &SGameSettings::runtoggle},
+    {"subtitlesize", &SGameSettings::subtitlesize},
+    {"captions", &SGameSettings::captions},
 }};
 
 void AppendString(std::string& out, const std::string& s) {
@@ -238,6 +245,15 @@ SGameSettings::ReadResult SGameSettings::FromJsonText(std::string_view text, SGa
         }
     }
     return problem.empty() ? ReadResult::Ok : ReadResult::BadMembers;
+}
+
+float SGameSettings::ClampFov(float degrees) {
+    return std::isnan(degrees) ? SGameSettings{}.fov : std::clamp(degrees, kMinFov, kMaxFov);
+}
+
+float SGameSettings::ClampSubtitleSize(float scale) {
+    return std::isnan(scale) ? SGameSettings{}.subtitlesize
+                             : std::clamp(scale, kMinSubtitleSize, kMaxSubtitleSize);
 }
 
 HM_REGISTER_TYPE(SGameSettings)

@@ -28,6 +28,21 @@ struct SGameSettings {
     bool bloom = true;
     bool lockfps = false;  // 30 frames per second when set
     float gamma = 0;
+    // Comfort. Added after the first stored records: older texts lack them and read as
+    // these defaults.
+    float fov = 65;           // the player camera's vertical field of view, degrees
+    bool headbob = true;      // the head dips at each step and follows the vertical speed
+    bool camerashake = true;  // shakes and jolts of the head (scares, hits)
+    bool runtoggle = false;   // a press of run starts running, the next press stops it
+    float subtitlesize = 1;   // scale of the dialog line and the captions
+    bool captions = false;    // short texts for the sounds that matter
+
+    // Ranges of the comfort values; a stored value outside is used clamped.
+    static constexpr float kMinFov = 60, kMaxFov = 110;
+    static constexpr float kMinSubtitleSize = 0.75f, kMaxSubtitleSize = 1.5f;
+    // A value inside the range; not a number gives the default.
+    static float ClampFov(float degrees);
+    static float ClampSubtitleSize(float scale);
 
     // Compact JSON, members in declaration order, numbers in their shortest exact form.
     std::string ToJsonText() const;

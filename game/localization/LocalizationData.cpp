@@ -421,6 +421,29 @@ const std::array<std::string_view, LocalizationData::kKeyCount> kKeys{{
     "help_gamepad",
     // The opening level's crate set against the ledge.
     "start_crate",
+    // The comfort page of the settings and the captions of sounds.
+    "menu_comfort",
+    "menu_fov",
+    "menu_subtitle_size",
+    "menu_head_bob",
+    "menu_camera_shake",
+    "menu_toggle_run",
+    "menu_captions",
+    "caption_steps",
+    "caption_heavy_steps",
+    "caption_growl",
+    "caption_knock",
+    "caption_door_open",
+    "caption_door_close",
+    "caption_door_locked",
+    "caption_door_bang",
+    "caption_door_unlock",
+    "caption_roar",
+    "caption_attack",
+    "caption_blackout",
+    "caption_left",
+    "caption_right",
+    "caption_behind",
 }};
 
 }  // namespace

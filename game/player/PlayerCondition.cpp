@@ -212,6 +212,13 @@ void PlayerController::SetFog(bool value) {
     if (hm::Animation* fog = player->m_FogSphere.Get()) fog->Owner().SetActive(value);
 }
 
+void PlayerController::SetFieldOfView(float degrees) {
+    PlayerController* player = Instance.Get();
+    hm::Camera* camera = player ? player->m_Camera.Get() : nullptr;
+    if (!camera) return;
+    camera->fieldOfView = SGameSettings::ClampFov(degrees);
+}
+
 void PlayerController::FogActive(bool b) {
     if (hm::Animation* fog = m_FogSphere.Get()) fog->Owner().SetActive(b);
 }

@@ -186,6 +186,7 @@ void PlayerController::Start() {
         if (GameManager* gm = GameManager::Instance.Get()) gm->SetKeyboardControl(true);
     }
     if (KeyboardMode()) EnableUIButtons(false);
+    SetFieldOfView(GameManager::GameSettings.fov);
 }
 
 void PlayerController::OnDestroy() {
@@ -255,9 +256,23 @@ void PlayerController::Walk(float dt) {
     const hm::Vec3 stick = joystick ? joystick->StickPosition() : hm::Vec3(0, 0, 0);
     hm::Vec3 target = body.TransformDirection({stick.x, 0, stick.y});
     target.y = 0;
-    running_ = Held(m_UIRun);
-    // The run button alone runs forward.
-    if (running_ && target == hm::Vec3(0, 0, 0)) target = body.Forward();
+    const bool runHeld = Held(m_UIRun);
+    if (GameManager::GameSettings.runtoggle) {
+        if (runHeld && !runHeldBefore_) runLatched_ = !runLatched_;
+    } else {
+        runLatched_ = false;
+    }
+    runHeldBefore_ = runHeld;
+    running_ = runHeld || runLatched_;
+    // The run button alone runs forward; a latched run with the button up ends when the
+    // player stops steering.
+    if (running_ && target == hm::Vec3(0, 0, 0)) {
+        if (runHeld) {
+            target = body.Forward();
+        } else {
+            running_ = runLatched_ = false;
+        }
+    }
 
     float speed = m_walkSpeed;
     if (objCarry && !IsEndlessBreath()) {
@@ -274,6 +289,7 @@ void PlayerController::Walk(float dt) {
                     timeBreath = 0;
                 }
                 stopRun = true;
+                runLatched_ = false;  // out of breath: a toggled run must be pressed again
                 if (IsEndlessBreath()) speed = m_runSpeed;
             }
         } else {

@@ -158,6 +158,8 @@ public:
     // The fog sphere: read, active and enabled; write, (de)activates its object.
     static bool Fog();
     static void SetFog(bool value);
+    // The camera's vertical field of view, degrees, clamped to the settings' range.
+    static void SetFieldOfView(float degrees);
 
     // Movement and devices.
     void OnJoysticConnected();
@@ -243,6 +245,10 @@ private:
     bool isEndlessBreath_ = false;
     bool isImmortal_ = false;
     bool running_ = false;  // this frame's run state
+    // Toggle running (settings "runtoggle"): a press latches the run until the next press,
+    // until the player stands with the button up, or until the breath runs out.
+    bool runLatched_ = false;
+    bool runHeldBefore_ = false;  // the run button was down in the last frame
     int stepListener_ = 0;
 };
 

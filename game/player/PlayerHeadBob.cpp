@@ -6,6 +6,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/scene/SceneObject.h"
+#include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
 
 namespace game {
@@ -49,6 +50,7 @@ void PlayerHeadBob::SetSpeed(float s) {
 }
 
 void PlayerHeadBob::Peck() {
+    if (!GameManager::GameSettings.camerashake) return;
     hm::Animation* animation = m_Animation.Get();
     if (!animation || !m_Peck) return;
     if (animation->Clip() == m_Peck && animation->IsPlaying()) return;
@@ -57,6 +59,7 @@ void PlayerHeadBob::Peck() {
 }
 
 void PlayerHeadBob::Shake(float duration) {
+    if (!GameManager::GameSettings.camerashake) return;
     hm::Animation* animation = m_Animation.Get();
     if (!animation || !m_Shake || animation->IsPlaying()) return;
     animation->SetClip(m_Shake);
@@ -88,8 +91,13 @@ void PlayerHeadBob::Update() {
         bobDistance = bobAfterDistance;
         bobTime = bobDuration;
     }
-    float a = velocity.y * 0.035f;
-    if (bobTime > 0) a += bobHeight;
+    // Without head bob (a comfort setting) the steps are still announced, but the head
+    // keeps its height.
+    float a = 0;
+    if (GameManager::GameSettings.headbob) {
+        a = velocity.y * 0.035f;
+        if (bobTime > 0) a += bobHeight;
+    }
     a = std::clamp(a, -1.0f, 0.1f);
     hm::Transform& head = GetTransform();
     const hm::Vec3 local = head.LocalPosition();

@@ -84,6 +84,8 @@ public:
     void CheckDeviceLang();
     // Opens the store page; false when none is set or it could not be opened.
     bool RateUs();
+    // Counts a change of the record: it is stored kSaveDelay after the last one.
+    void MarkChanged();
 
     // The language code of a device language ("de_AT" or "de"): one of the game's, else "en".
     static std::string GameLanguageOf(const std::string& systemLanguage);
@@ -92,7 +94,6 @@ public:
 
 private:
     hm::Routine CUpdateMenu();
-    void MarkChanged();
     float Now() const;
 };
 

@@ -26,7 +26,8 @@ constexpr const char* kDefaultText =
     "{\"lang\":\"en\",\"music\":-16.5,\"effects\":0,\"mouse\":1.1,\"quality\":5,"
     "\"difficulty\":0,\"joytype\":0,\"invertmousey\":false,\"smoothing\":true,\"vsync\":true,"
     "\"postprocess\":true,\"antialiasing\":true,\"noise\":true,\"fog\":true,\"bloom\":true,"
-    "\"lockfps\":false,\"gamma\":0}";
+    "\"lockfps\":false,\"gamma\":0,\"fov\":65,\"headbob\":true,\"camerashake\":true,"
+    "\"runtoggle\":false,\"subtitlesize\":1,\"captions\":false}";
 
 // The preference file as written to disk.
 hm::Json PrefsOnDisk(TestApp& app) {
@@ -163,7 +164,8 @@ TEST(GameSettings, SaveSettingsWritesTheRecordAndTheFile) {
         "{\"lang\":\"de\",\"music\":-16.5,\"effects\":0,\"mouse\":1.1,\"quality\":5,"
         "\"difficulty\":0,\"joytype\":0,\"invertmousey\":false,\"smoothing\":true,"
         "\"vsync\":true,\"postprocess\":true,\"antialiasing\":true,\"noise\":true,\"fog\":true,"
-        "\"bloom\":true,\"lockfps\":false,\"gamma\":0.25}";
+        "\"bloom\":true,\"lockfps\":false,\"gamma\":0.25,\"fov\":65,\"headbob\":true,"
+        "\"camerashake\":true,\"runtoggle\":false,\"subtitlesize\":1,\"captions\":false}";
     EXPECT_EQ(app.GetPrefs().GetString("GameSettings"), expected);
     EXPECT_EQ(PrefsOnDisk(app)["strings"]["GameSettings"], expected);
     EXPECT_EQ(app.Log().Lines().back(), expected);

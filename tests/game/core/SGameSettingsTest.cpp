@@ -20,7 +20,8 @@ constexpr const char* kDefaultText =
     "{\"lang\":\"en\",\"music\":-16.5,\"effects\":0,\"mouse\":1.1,\"quality\":5,"
     "\"difficulty\":0,\"joytype\":0,\"invertmousey\":false,\"smoothing\":true,\"vsync\":true,"
     "\"postprocess\":true,\"antialiasing\":true,\"noise\":true,\"fog\":true,\"bloom\":true,"
-    "\"lockfps\":false,\"gamma\":0}";
+    "\"lockfps\":false,\"gamma\":0,\"fov\":65,\"headbob\":true,\"camerashake\":true,"
+    "\"runtoggle\":false,\"subtitlesize\":1,\"captions\":false}";
 
 TEST(SGameSettings, DefaultRecordIsTheExactStoredText) {
     EXPECT_EQ(SGameSettings{}.ToJsonText(), kDefaultText);
@@ -40,9 +41,8 @@ TEST(SGameSettings, FloatsPrintInTheirShortestExactForm) {
         SGameSettings s;
         s.gamma = c.value;
         const std::string text = s.ToJsonText();
-        const std::string tail = std::string("\"gamma\":") + c.text + "}";
-        ASSERT_GE(text.size(), tail.size());
-        EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << c.value;
+        const std::string member = std::string(",\"gamma\":") + c.text + ",";
+        EXPECT_NE(text.find(member), std::string::npos) << c.value << " in " << text;
         // An independent reader gives the same float back.
         EXPECT_EQ(std::strtof(c.text, nullptr), c.value);
     }

@@ -62,8 +62,8 @@ TEST_F(LocalizationTest, TableHoldsEveryDeclaredKeyAndOnlyThose) {
     world_.Frame(kFrame);
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/en, "
-                                        "dictionary contains: 408 entries"}));
-    EXPECT_EQ(lm->localizedText.size(), 408u);
+                                        "dictionary contains: 430 entries"}));
+    EXPECT_EQ(lm->localizedText.size(), 430u);
     log_.Clear();
 
     // Declared but not in the file, or left empty: the empty text, no log line.
@@ -99,7 +99,7 @@ TEST_F(LocalizationTest, SetLanguageReloadsOnlyForAnotherCode) {
     lm->SetLanguage("fr");
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/fr, "
-                                        "dictionary contains: 408 entries"}));
+                                        "dictionary contains: 430 entries"}));
     EXPECT_EQ(lm->GetLocalizedValue("menu_exit"), "Quitter");
     log_.Clear();
 
@@ -167,7 +167,7 @@ TEST_F(LocalizationTest, SecondManagerDestroysItselfAndADestroyedOneCountsAsAbse
     world_.Frame(kFrame);
     EXPECT_EQ(world_.Find("Second"), nullptr);
     EXPECT_EQ(LocalizationManager::Instance.Get(), first);
-    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 408 "
+    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 430 "
                          "entries"),
               1);
 
@@ -186,7 +186,9 @@ TEST(LocalizationData, DeclaredKeysAreTheGamesOwnList) {
     EXPECT_EQ(keys[398], "menu_watch_ad");
     EXPECT_EQ(keys[399], "map_no_video") << "the map's text comes after the menu texts";
     EXPECT_EQ(keys[406], "help_gamepad") << "then the settings, start and help screens'";
-    EXPECT_EQ(keys.back(), "start_crate") << "then the opening level's crate hint";
+    EXPECT_EQ(keys[407], "start_crate") << "then the opening level's crate hint";
+    EXPECT_EQ(keys[408], "menu_comfort") << "then the comfort page";
+    EXPECT_EQ(keys.back(), "caption_behind") << "and the captions of sounds";
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(LocalizationData::IndexOf(keys[i]), static_cast<int>(i)) << keys[i];
     }
@@ -213,9 +215,9 @@ TEST(EnglishTable, HoldsEveryInterfaceAndItemTextAndOnlyDeclaredKeys) {
     world.SetService<hm::Resources>(&resources);
     auto* lm = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
     world.Frame(kFrame);
-    const std::vector<std::string> prefixes = {"menu_",     "btn_",    "door_",  "get_",
-                                               "not_have_", "remove_", "use_",   "workbench_",
-                                               "info_",     "doll_",   "phone_", "help_"};
+    const std::vector<std::string> prefixes = {
+        "menu_",      "btn_",  "door_", "get_",   "not_have_", "remove_", "use_",
+        "workbench_", "info_", "doll_", "phone_", "help_",     "caption_"};
     const std::vector<std::string> singles = {"gameover", "first_use_of_trap", "empty_manganese"};
     int interfaceKeys = 0;
     for (std::string_view k : LocalizationData::Keys()) {
@@ -226,7 +228,7 @@ TEST(EnglishTable, HoldsEveryInterfaceAndItemTextAndOnlyDeclaredKeys) {
         ++interfaceKeys;
         EXPECT_FALSE(lm->GetLocalizedValue(key).empty()) << key;
     }
-    EXPECT_EQ(interfaceKeys, 202);
+    EXPECT_EQ(interfaceKeys, 224);
     // Texts that the code fills in carry the placeholder.
     for (const char* key :
          {"doll_no_cash", "doll_add_items", "workbench_max_traps", "not_have_count_pt"}) {

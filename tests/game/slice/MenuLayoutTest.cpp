@@ -70,6 +70,8 @@ TEST(MenuLayout, EveryTextFitsItsBoxInEveryLanguageFromFourThreeToTwentyOneNine)
         {"/HelpScreen",
          {"HelpScreen/Content/Touch", "HelpScreen/Content/Keyboard", "HelpScreen/Content/Gamepad"}},
         {"/Confirm", {}},
+        // The comfort page opens inside the settings screen.
+        {"/SettingsScreen/ComfortScreen", {"SettingsScreen"}},
     };
     int checked = 0;
     for (const Screen& s : screens) {
@@ -116,6 +118,10 @@ TEST(MenuLayout, EveryTextFitsItsBoxInEveryLanguageFromFourThreeToTwentyOneNine)
                         << text->Owner().Path() << ": \"" << text->text << "\"";
                 }
                 if (*shown.screen) app.Find(root)->SetActive(false);
+                for (const char* o : shown.show) {
+                    if (std::string(o) == "SettingsScreen")
+                        app.Find(std::string(kPanel) + "/" + o)->SetActive(false);
+                }
             }
         }
     }
