@@ -86,7 +86,9 @@ void AudioSource::Play() {
     }
     const AudioBackend::Voice voice =
         system_->Backend().Start(clip_, 0, system_->ParamsFor(*this, 1));
-    if (voice) voices_.insert(voices_.begin(), VoiceSlot{voice, clip_, 1, false, false});
+    if (!voice) return;
+    voices_.insert(voices_.begin(), VoiceSlot{voice, clip_, 1, false, false});
+    system_->NotifyClipStarted(*this, *clip_);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
@@ -94,7 +96,9 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     VoiceParams params = system_->ParamsFor(*this, volumeScale);
     params.loop = false;
     const AudioBackend::Voice voice = system_->Backend().Start(clip, 0, params);
-    if (voice) voices_.push_back(VoiceSlot{voice, std::move(clip), volumeScale, true, false});
+    if (!voice) return;
+    voices_.push_back(VoiceSlot{voice, clip, volumeScale, true, false});
+    system_->NotifyClipStarted(*this, *clip);
 }
 
 void AudioSource::Pause() {

@@ -115,4 +115,25 @@ void AudioSystem::RemoveListener(AudioListener& listener) {
     std::erase(listeners_, &listener);
 }
 
+int AudioSystem::AddClipStartedListener(ClipStartedListener listener) {
+    const int id = nextClipStartedListener_++;
+    clipStartedListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void AudioSystem::RemoveClipStartedListener(int id) {
+    std::erase_if(clipStartedListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void AudioSystem::NotifyClipStarted(const AudioSource& source, const AudioClip& clip) {
+    // A copy: a listener may add or remove listeners while it is told.
+    const auto listeners = clipStartedListeners_;
+    for (const auto& [id, listener] : listeners) {
+        const bool stillThere =
+            std::any_of(clipStartedListeners_.begin(), clipStartedListeners_.end(),
+                        [id = id](const auto& entry) { return entry.first == id; });
+        if (stillThere) listener(source, clip);
+    }
+}
+
 }  // namespace hm

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -9,6 +11,7 @@
 namespace hm {
 
 class World;
+class AudioClip;
 class AudioSource;
 class AudioListener;
 
@@ -42,6 +45,15 @@ public:
     // The voice parameters of a source now (volume scale of a one-shot included).
     VoiceParams ParamsFor(const AudioSource& source, float volumeScale) const;
 
+    // Told of each clip a source starts, by Play or by PlayOneShot (captions listen here),
+    // in the order the listeners were added. A listener may remove itself or another.
+    using ClipStartedListener =
+        std::function<void(const AudioSource& source, const AudioClip& clip)>;
+    // The id to remove it with.
+    int AddClipStartedListener(ClipStartedListener listener);
+    void RemoveClipStartedListener(int id);
+    void NotifyClipStarted(const AudioSource& source, const AudioClip& clip);
+
     // Kept by the components themselves.
     void AddSource(AudioSource& source);
     void RemoveSource(AudioSource& source);
@@ -58,6 +70,8 @@ private:
     Vec3 listenerPosition_{0, 0, 0};
     Quat listenerRotation_{1, 0, 0, 0};
     float masterVolume_ = 1;
+    std::vector<std::pair<int, ClipStartedListener>> clipStartedListeners_;
+    int nextClipStartedListener_ = 1;
 };
 
 }  // namespace hm

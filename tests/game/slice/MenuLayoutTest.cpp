@@ -3,6 +3,7 @@
 // box, no glyph is missing, and every box lies on the screen (inside the safe area).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/localization/LocalizationData.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/ui/CaptionDisplay.h"
 #include "game/ui/MenuManager.h"
 #include "support/engine/TestApp.h"
 
@@ -126,6 +130,53 @@ TEST(MenuLayout, EveryTextFitsItsBoxInEveryLanguageFromFourThreeToTwentyOneNine)
         }
     }
     EXPECT_GT(checked, 5 * 7 * 30) << "the texts of every screen were looked at";
+}
+
+// The captions' line at the largest subtitle size, three captions up with a cue each (the
+// longest of each language), on the narrowest and the smallest screens.
+TEST(MenuLayout, ThreeCaptionsFitTheirLineInEveryLanguageAtTheLargestSubtitleSize) {
+    const Screen screens[] = {{1024, 768, nullptr}, {1280, 720, nullptr}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        hm::test::TestAppOptions options;
+        options.width = s.width;
+        options.height = s.height;
+        hm::test::TestApp app(std::string("scenes/slice.json"), options);
+        ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        app.RunFor(0.1);
+        GameManager::GameSettings.captions = true;
+        GameManager::GameSettings.subtitlesize = SGameSettings::kMaxSubtitleSize;
+        auto* captions = app.Get<CaptionDisplay>("GameHUD/Captions");
+        ASSERT_TRUE(captions);
+        const hm::Rect safe{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+        for (const char* lang : kLanguages) {
+            SCOPED_TRACE(lang);
+            GameManager::SetLanguage(lang);
+            LocalizationManager& lm = *LocalizationManager::Instance.Get();
+            std::vector<std::string> keys;
+            for (std::string_view k : LocalizationData::Keys()) {
+                const std::string key(k);
+                if (key.rfind("caption_", 0) == 0 &&
+                    lm.GetLocalizedValue(key).find('%') == std::string::npos)
+                    keys.push_back(key);
+            }
+            ASSERT_GE(keys.size(), 3u);
+            std::sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+                return lm.GetLocalizedValue(a).size() > lm.GetLocalizedValue(b).size();
+            });
+            captions->lines.clear();
+            captions->Show(keys[0], CaptionDisplay::Cue::Left, 5);
+            captions->Show(keys[1], CaptionDisplay::Cue::Behind, 5);
+            captions->Show(keys[2], CaptionDisplay::Cue::Right, 5);
+            app.Frame();
+            app.Frame();  // the text is set in a late update and laid out when drawn
+            const hm::Text& text = *app.Get<hm::Text>("GameHUD/Captions");
+            ASSERT_EQ(std::count(text.text.begin(), text.text.end(), '\n'), 2) << text.text;
+            EXPECT_EQ(text.fontSize, 36) << "24 at 150 %";
+            EXPECT_EQ(Misfit(text, safe), "") << text.text;
+        }
+        GameManager::GameSettings = SGameSettings{};
+    }
 }
 
 }  // namespace
