@@ -77,7 +77,10 @@ Json ComfortScene() {
                   {"components", {{{"type", "RectTransform"}}, {{"type", "MenuManager"}}}},
                   {"children", {page}}};
     Json dialog{{"name", "Dialog"},
-                {"components", {{{"type", "Text"}, {"fontSize", 30}}, {{"type", "SubtitleSize"}}}}};
+                {"components",
+                 {{{"type", "RectTransform"}, {"sizeDelta", {1040, 180}}},
+                  {{"type", "Text"}, {"fontSize", 30}, {"lineSpacing", 1.15}},
+                  {{"type", "SubtitleSize"}}}}};
     Json canvas{
         {"name", "Menu"}, {"components", {{{"type", "Canvas"}}}}, {"children", {settings, dialog}}};
     return Scene({Manager(true), Floor(), Player(), canvas});
@@ -129,20 +132,38 @@ TEST(ComfortMenu, TheFieldOfViewReachesTheCameraAtOnceAndIsStored) {
     EXPECT_EQ(c.CameraFov(), 92) << "and nothing else sets it back";
 }
 
-TEST(ComfortMenu, TheDialogLineFollowsTheSubtitleSizeInTheNextFrame) {
+TEST(ComfortMenu, TheDialogLineFollowsTheSubtitleSizeAndALongOneStaysInItsBox) {
     ComfortApp c;
     ASSERT_TRUE(c.app->Ok()) << c.app->ErrorText();
     c.app->RunFor(0.2);
     c.Open();
     c.app->Frame();
-    const hm::Text& dialog = *c.app->Get<hm::Text>("Menu/Dialog");
+    hm::Text& dialog = *c.app->Get<hm::Text>("Menu/Dialog");
     EXPECT_EQ(dialog.fontSize, 30);
+    dialog.text = "Where am I?";
     for (const auto& [scale, size, shown] :
          {std::tuple{1.5f, 45, "150 %"}, {0.75f, 23, "75 %"}, {1.0f, 30, "100 %"}}) {
         c.Control<hm::Slider>("SubtitleSize").SetValue(scale);
         c.app->Frame();
+        c.app->Frame();  // laid out as it is drawn
         EXPECT_EQ(dialog.fontSize, size) << scale;
+        EXPECT_EQ(dialog.Layout().pixelSize, size) << "a short line is drawn at that size";
         EXPECT_EQ(c.Control<hm::Text>("SubtitleSizeValue").text, shown);
+    }
+    // Three lines at 30, too many for the box at 45: it shrinks, but not below 30.
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += "The floor gave way under me and the fog came in. ";
+    dialog.text = text;
+    for (const float scale : {1.0f, 1.5f}) {
+        c.Control<hm::Slider>("SubtitleSize").SetValue(scale);
+        c.app->Frame();
+        c.app->Frame();
+        if (scale > 1) {
+            EXPECT_LE(dialog.Layout().size.y, 180.5f) << "in its box";
+            EXPECT_GE(dialog.Layout().pixelSize, 30);
+        } else {
+            EXPECT_EQ(dialog.Layout().pixelSize, 30) << "at the designed size as before";
+        }
     }
 }
 
