@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -114,8 +115,14 @@ Json PragmaValue(const std::vector<std::string>& w, bool list) {
     if (list) return Json(std::vector<std::string>(w.begin() + 2, w.end()));
     if (w.size() < 3) return Json();
     const std::string& word = w[2];
-    if (!word.empty() && word.size() < 10 && std::all_of(word.begin(), word.end(), ::isdigit))
-        return std::stoi(word);
+    // Any length of digits that 64 bits hold is a number, so that the field's own range
+    // check refuses one too large rather than it being taken for a name.
+    uint64_t number = 0;
+    const char* end = word.data() + word.size();
+    if (!word.empty() && std::all_of(word.begin(), word.end(), ::isdigit)) {
+        const auto [at, ec] = std::from_chars(word.data(), end, number);
+        if (ec == std::errc() && at == end) return number;
+    }
     return word;
 }
 

@@ -153,6 +153,11 @@ TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
           Bad{"#pragma passes 0\n", "T.glsl: line 1: Shader.passes: expected 1 to 16"},
           Bad{"#pragma queue later\n",
               "T.glsl: line 1: Shader.queue: expected opaque, transparent, overlay or a number"},
+          // Numbers beyond an int are refused, never wrapped into some other queue.
+          Bad{"#pragma queue 4294967296\n",
+              "T.glsl: line 1: Shader.queue: expected opaque, transparent, overlay or a number"},
+          Bad{"#pragma queue 18446744073709551615\n",
+              "T.glsl: line 1: Shader.queue: expected opaque, transparent, overlay or a number"},
           Bad{"\n#include \"Nowhere.glsl\"\n",
               "T.glsl: line 2: #include: cannot find the include \"Nowhere.glsl\""},
           Bad{"#include \"../secret\"\n",
@@ -162,6 +167,15 @@ TEST(ShaderFile, PragmasSetStateAndIncludesKeepTheirLineNumbers) {
         badCtx.file = "T.glsl";
         EXPECT_FALSE(bad.Parse("T", "T.glsl", b.text, {HM_SOURCE_DIR "/engine/shaders"}, badCtx));
         EXPECT_EQ(badCtx.Errors(), std::vector<std::string>{b.message});
+    }
+    // A queue by number, up to the largest an int holds.
+    for (const int queue : {2500, 2147483647}) {
+        Shader numbered;
+        LoadContext numberedCtx;
+        const std::string pragma = "#pragma queue " + std::to_string(queue) + "\n";
+        ASSERT_TRUE(numbered.Parse("T", "T.glsl", pragma, {}, numberedCtx))
+            << numberedCtx.GetStatus().Text();
+        EXPECT_EQ(numbered.Queue(), queue);
     }
 }
 

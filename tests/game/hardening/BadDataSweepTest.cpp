@@ -3,6 +3,7 @@
 // never a signal, a hang or a start as if nothing were wrong.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -173,6 +175,10 @@ struct Kind {
     std::vector<Variant> variants;
 };
 
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.file.generic_string();
+}
+
 // Every kind of file the game reads when it starts, each with the usual ways of breaking
 // and the mistakes of its own kind.
 std::vector<Kind> Kinds() {
@@ -215,30 +221,44 @@ std::vector<Kind> Kinds() {
     };
 }
 
-TEST(BadDataSweep, EveryBrokenFileEndsInExit3NamingIt) {
+// One test per file kind, so that CTest runs the kinds side by side.
+struct BadDataSweep : ::testing::TestWithParam<Kind> {};
+
+TEST_P(BadDataSweep, EveryBrokenFileEndsInExit3NamingIt) {
     ASSERT_TRUE(fs::exists(kGame)) << kGame;
+    const Kind& kind = GetParam();
     const fs::path work = hm::test::MakeTempDir("hm-bad-data");
+    const std::string original = ReadAll(kData / kind.file);
+    ASSERT_FALSE(original.empty()) << kind.file;
     int tried = 0;
-    for (const Kind& kind : Kinds()) {
-        const std::string original = ReadAll(kData / kind.file);
-        ASSERT_FALSE(original.empty()) << kind.file;
-        for (const Variant& v : kind.variants) {
-            SCOPED_TRACE(kind.file.string() + ", " + v.name);
-            const std::string broken = v.make(original);
-            if (broken == original) {
-                EXPECT_FALSE(v.mustApply) << "the file changed: the variant fits it no longer";
-                continue;
-            }
-            const Outcome out = RunGame(ShadowData(work, kind.file, broken), work);
-            ++tried;
-            EXPECT_FALSE(out.hung) << "a hang";
-            EXPECT_EQ(out.signal, 0) << "a signal: " << out.errors;
-            EXPECT_EQ(out.status, 3) << out.errors;
-            EXPECT_NE(out.errors.find(kind.file.generic_string()), std::string::npos) << out.errors;
+    for (const Variant& v : kind.variants) {
+        SCOPED_TRACE(kind.file.string() + ", " + v.name);
+        const std::string broken = v.make(original);
+        if (broken == original) {
+            EXPECT_FALSE(v.mustApply) << "the file changed: the variant fits it no longer";
+            continue;
         }
+        const Outcome out = RunGame(ShadowData(work, kind.file, broken), work);
+        ++tried;
+        EXPECT_FALSE(out.hung) << "a hang";
+        EXPECT_EQ(out.signal, 0) << "a signal: " << out.errors;
+        EXPECT_EQ(out.status, 3) << out.errors;
+        EXPECT_NE(out.errors.find(kind.file.generic_string()), std::string::npos) << out.errors;
     }
-    std::printf("broken inputs tried: %d\n", tried);
+    EXPECT_GT(tried, 0) << "no variant applies to " << kind.file;
+    std::printf("%s: broken inputs tried: %d\n", kind.file.c_str(), tried);
     fs::remove_all(work);
 }
+
+// The test's name for a kind: its file's path in letters, digits and underscores.
+std::string KindName(const ::testing::TestParamInfo<Kind>& info) {
+    std::string name = info.param.file.generic_string();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileKinds, BadDataSweep, ::testing::ValuesIn(Kinds()), KindName);
 
 }  // namespace
