@@ -54,6 +54,7 @@ bool Prefs::Open(const std::filesystem::path& file) {
     otherSections_ = Json::object();
     setAside_.clear();
     readOnly_ = false;
+    folderTaken_ = false;
     lock_.reset();  // a store opened again gives up its folder first
     lock_ = std::make_shared<FolderLock>();
     std::error_code ec;
@@ -61,9 +62,11 @@ bool Prefs::Open(const std::filesystem::path& file) {
     std::filesystem::create_directories(folder, ec);
     if (std::string why; !lock_->Acquire(folder, why)) {
         readOnly_ = true;
+        folderTaken_ = true;
         lock_.reset();
         Log::Error("Preferences " + file.string() + ": " + why +
-                   "; this one plays on without saving preferences.");
+                   "; this one plays on without writing there (no preferences, saved games, "
+                   "analytics or screenshots).");
     }
     if (!std::filesystem::exists(file, ec)) return true;
     Json json;
@@ -194,6 +197,7 @@ bool Prefs::Save() {
     if (readOnly_) return false;  // said once, by Open
     std::string error;
     // The file's other sections (written by a newer game) go back as they were read.
+    ++writes_;
     Json text = ToJson();
     for (const auto& [section, values] : otherSections_.items()) text[section] = values;
     if (!WriteFileAtomically(file_, text.dump(1, '\t') + "\n", error)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,7 +25,7 @@ public:
     // makes the file unreadable too: it is kept, never rewritten. Sections other than
     // ints, floats and strings are kept as they are and written back by Save.
     // The folder is locked for this store: a second game on the same folder gets one
-    // error and a store that does not write (ReadOnly).
+    // error and a store that does not write (ReadOnly, FolderTaken).
     bool Open(const std::filesystem::path& file);
 
     int GetInt(std::string_view key, int fallback = 0) const;
@@ -48,11 +49,20 @@ public:
     // True when Save must not write: another game holds the folder, or an unreadable file
     // could not be set aside (a save would overwrite it). Said once, in the log, by Open.
     bool ReadOnly() const { return readOnly_; }
+    // True when another game holds the store's folder: then nothing of this game is
+    // written there, neither the store (with the saved games in it) nor the analytics
+    // lines nor screenshots. Said once, in the log, by Open.
+    bool FolderTaken() const { return folderTaken_; }
+    // How many times Save has written the file (for the frame figures: a frame that saved
+    // waited for the disk).
+    uint64_t Writes() const { return writes_; }
 
 private:
     std::filesystem::path file_;
     std::filesystem::path setAside_;
     bool readOnly_ = false;
+    bool folderTaken_ = false;
+    uint64_t writes_ = 0;
     std::shared_ptr<FolderLock> lock_;
     Json otherSections_ = Json::object();
     std::map<std::string, int, std::less<>> ints_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/data/Prefs.h"
 #include "engine/data/Resources.h"
 #include "engine/host/AppConfig.h"
 #include "engine/host/Platform.h"
@@ -144,6 +145,14 @@ bool DeviceServices::CaptureScreenshot(const std::filesystem::path& file) {
     if (!render) {
         Log::Error("Screenshot " + file.string() + " not written: there is no renderer");
         return false;
+    }
+    if (file.is_relative()) {
+        const auto* prefs = world_.TryService<Prefs>();
+        if (prefs && prefs->FolderTaken()) {
+            Log::Error("Screenshot " + file.string() + " not written: another game is running " +
+                       "with the folder " + config_.userDir.string());
+            return false;
+        }
     }
     return render->RequestScreenshot(file.is_relative() ? config_.userDir / file : file);
 }

@@ -54,7 +54,7 @@ public:
     Vec4 SafeArea() const;
 
     // Writes the next frame to `file` (relative paths go to the user's folder); false
-    // without a GL context.
+    // without a GL context, and for the user's folder while another game holds it.
     bool CaptureScreenshot(const std::filesystem::path& file);
 
     // Vibrates the gamepad; false when nothing can vibrate (the caller may log).

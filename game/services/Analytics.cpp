@@ -26,7 +26,8 @@ IAnalyticsProvider& Analytics::Get(hm::World& world) {
     auto& current = Current();
     if (current) return *current;
     const std::string choice = prefs ? prefs->GetString(kProviderKey, "file") : "none";
-    if (choice == "none" || prefs->File().empty()) {
+    // Another game holds the player's folder: its lines are the only ones written there.
+    if (choice == "none" || prefs->File().empty() || prefs->FolderTaken()) {
         current = std::make_unique<NoAnalytics>();
     } else {
         if (choice != "file") {

@@ -13,7 +13,8 @@ namespace game {
 
 // The analytics service of the run, made on first use from the preferences:
 // "AnalyticsEnabled" (1, the default, or 0) and "AnalyticsProvider" ("file", the default,
-// or "none"). The file is analytics.jsonl next to the preference store.
+// or "none"). The file is analytics.jsonl next to the preference store; none is written
+// while another game holds that folder.
 class Analytics {
 public:
     static constexpr const char* kEnabledKey = "AnalyticsEnabled";

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,23 +12,15 @@
 #include <ostream>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "game/hardening/GameProcess.h"
 #include "support/engine/TestApp.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path kData = HM_SOURCE_DIR "/data";
-const fs::path kGame = HM_BINARY_DIR "/app/hollowmere";
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -58,49 +48,11 @@ fs::path ShadowData(const fs::path& root, const fs::path& broken, const std::str
     return shadow;
 }
 
-struct Outcome {
-    bool exited = false;
-    int status = -1;
-    int signal = 0;
-    bool hung = false;
-    std::string errors;
-};
-
-// Runs the game headless for a moment; killed after `limit` seconds.
-Outcome RunGame(const fs::path& data, const fs::path& work, double limit = 30) {
-    const std::string errFile = (work / "stderr.txt").string();
-    const std::string user = (work / "user").string();
-    std::vector<std::string> args = {kGame.string(), "--headless",  "--seconds",  "0.1",
-                                     "--data",       data.string(), "--data-dir", user};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    Outcome out;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return out;
-    int status = 0;
-    const auto start = std::chrono::steady_clock::now();
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(limit)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            out.hung = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    out.exited = WIFEXITED(status);
-    out.status = out.exited ? WEXITSTATUS(status) : -1;
-    out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    out.errors = ReadAll(errFile);
-    return out;
+// Runs the game headless for a moment; killed after 30 s.
+hm::test::GameProcess::Outcome RunGame(const fs::path& data, const fs::path& work) {
+    return hm::test::GameProcess::Run({"--headless", "--seconds", "0.1", "--data", data.string(),
+                                       "--data-dir", (work / "user").string()},
+                                      work / "stderr.txt");
 }
 
 // The usual ways a JSON file goes wrong, made from the file itself.
@@ -225,7 +177,7 @@ std::vector<Kind> Kinds() {
 struct BadDataSweep : ::testing::TestWithParam<Kind> {};
 
 TEST_P(BadDataSweep, EveryBrokenFileEndsInExit3NamingIt) {
-    ASSERT_TRUE(fs::exists(kGame)) << kGame;
+    ASSERT_TRUE(fs::exists(hm::test::GameProcess::Executable()));
     const Kind& kind = GetParam();
     const fs::path work = hm::test::MakeTempDir("hm-bad-data");
     const std::string original = ReadAll(kData / kind.file);
@@ -238,7 +190,7 @@ TEST_P(BadDataSweep, EveryBrokenFileEndsInExit3NamingIt) {
             EXPECT_FALSE(v.mustApply) << "the file changed: the variant fits it no longer";
             continue;
         }
-        const Outcome out = RunGame(ShadowData(work, kind.file, broken), work);
+        const auto out = RunGame(ShadowData(work, kind.file, broken), work);
         ++tried;
         EXPECT_FALSE(out.hung) << "a hang";
         EXPECT_EQ(out.signal, 0) << "a signal: " << out.errors;
