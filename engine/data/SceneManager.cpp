@@ -12,6 +12,7 @@ SceneManager::SceneManager(World& world, Resources& resources, const ProjectSett
     : world_(world), resources_(resources), project_(project) {}
 
 std::vector<std::string> SceneManager::LoadScene(const std::string& path) {
+    ++loadSteps_;
     world_.ClearScene();
     SceneFile file(world_, resources_, project_);
     world_.SetScenePath(path);
@@ -28,6 +29,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
 
 void SceneManager::EndFrame() {
     if (pending_.empty()) return;
+    ++loadSteps_;
     // One load at a time, a stage per frame, so a loading screen can show progress.
     Pending& p = pending_.front();
     std::string error;

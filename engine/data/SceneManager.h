@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ public:
 
     void EndFrame() override;
 
+    // Loading work done so far: one step for each load at once and for each stage of a
+    // background load. A frame that changes it spent time loading, not playing.
+    uint64_t LoadSteps() const { return loadSteps_; }
+
 private:
     enum class Stage { Read, Check, Ready };
     struct Pending {
@@ -49,6 +54,7 @@ private:
     Resources& resources_;
     const ProjectSettings& project_;
     std::vector<Pending> pending_;
+    uint64_t loadSteps_ = 0;
 };
 
 }  // namespace hm

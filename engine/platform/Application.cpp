@@ -1,10 +1,13 @@
 #include "engine/platform/Application.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/SeedSource.h"
@@ -17,6 +20,16 @@
 #include "engine/platform/DeviceServices.h"
 
 namespace hm {
+namespace {
+
+// How often the system has taken the processor from this thread for another.
+long Preemptions() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+}  // namespace
 
 std::filesystem::path FindDataDir(const char* argv0, const std::string& name) {
     std::error_code ec;
@@ -229,7 +242,28 @@ void Application::Frame() {
         recorder_->Record({.kind = InputScript::Event::Kind::Screen, .vec = recordedScreen_});
     }
     input_.EndEvents(dt);
+    const uint64_t loadSteps = scenes_->LoadSteps();
+    const long preemptions = config_.frameStats ? Preemptions() : 0;
+    const uint64_t writes = prefs_.Writes();
+    const auto workStart = std::chrono::steady_clock::now();
     world_->Frame(dt);
+    if (config_.frameStats) {
+        // The wall time of the frame's own work, apart from the wait for the frame's turn.
+        // Frames that load a scene, and the one after (its Starts), are kept apart, and so
+        // are those that saved the preferences (the store, with the saved game, is written
+        // and flushed to the disk on this thread) and those in which the system gave the
+        // processor to another program: on a busy machine that wait is the machine's.
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart)
+                .count();
+        const bool loading = scenes_->LoadSteps() != loadSteps;
+        const char* series = loading || loadedLastFrame_    ? "loadWorkMs"
+                             : prefs_.Writes() != writes    ? "saveWorkMs"
+                             : Preemptions() != preemptions ? "preemptedWorkMs"
+                                                            : "workMs";
+        frameStats_.Samples().Add(series, ms);
+        loadedLastFrame_ = loading;
+    }
     if (platform_->QuitRequested()) quit_ = true;
     if (recorder_) recorder_->Flush();
 }

@@ -77,6 +77,7 @@ private:
     FrameStats frameStats_;
     int logSink_ = 0;
     bool quit_ = false;
+    bool loadedLastFrame_ = false;  // for --frame-stats
 };
 
 // The data folder installed with the executable: `data/` beside it, else

@@ -82,6 +82,7 @@ void PlayerController::FirstAid() {
 
 void PlayerController::Death() {
     if (!IsActive) return;
+    hm::Log::Info("PlayerController.Death()");
     hm::CharacterController* controller = m_CharacterController.Get();
     if (!GetComponent<hm::CapsuleCollider>() && controller) {
         auto* capsule = Owner().AddComponent<hm::CapsuleCollider>();
