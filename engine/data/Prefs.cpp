@@ -200,7 +200,10 @@ bool Prefs::Save() {
     ++writes_;
     Json text = ToJson();
     for (const auto& [section, values] : otherSections_.items()) text[section] = values;
-    if (!WriteFileAtomically(file_, text.dump(1, '\t') + "\n", error)) {
+    // A text that is not UTF-8 (set by code, never read from the file) is written with
+    // U+FFFD in place of its bad bytes: the file stays readable and the game runs on.
+    const std::string out = text.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+    if (!WriteFileAtomically(file_, out, error)) {
         Log::Error("Preferences could not be saved: " + error);
         return false;
     }

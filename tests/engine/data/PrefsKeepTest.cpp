@@ -120,6 +120,22 @@ TEST_F(PrefsKeep, UnknownSectionsSurviveASave) {
     EXPECT_FALSE(p.ToJson().contains("cloud")) << "the store itself holds the three sections";
 }
 
+// A stored text that is not UTF-8 (a saved game's bytes set by code) once stopped the game
+// at its next save: the JSON writer threw.
+TEST_F(PrefsKeep, ATextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+    Prefs p;
+    ASSERT_TRUE(p.Open(file));
+    p.SetString("Game_Data_0",
+                "{\"_inventory\":\"a\xf7"
+                "b\"}");
+    ASSERT_TRUE(p.Save());
+    Prefs again;
+    ASSERT_TRUE(again.Open(file)) << Read(file);
+    EXPECT_EQ(again.GetString("Game_Data_0"),
+              "{\"_inventory\":\"a\xef\xbf\xbd"
+              "b\"}");
+}
+
 TEST_F(PrefsKeep, ASecondGameOnTheFolderPlaysWithoutWriting) {
     Prefs first;
     ASSERT_TRUE(first.Open(file));
