@@ -64,7 +64,8 @@ void BM_SliceFrameCpu(benchmark::State& state) {
         hm::ShadowPlanner::Plan(camera->GetTransform().Position(), quality.shadowLights,
                                 quality.shadowResolution, render->Renderers(), lights, views,
                                 casters, &seen);
-        cache.Update(lights, views, casters, quality.shadowResolution, quality.shadowRedrawBudget);
+        cache.Update(lights, views, casters, quality.shadowResolution, quality.shadowRedrawBudget,
+                     world.GetTime().FrameCount());
         hm::DrawListBuilder::Build(*camera, render->Renderers(), lights, nullptr, items, stats);
         benchmark::DoNotOptimize(items.data());
     }

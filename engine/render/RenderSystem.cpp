@@ -276,7 +276,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
                         quality_->shadowResolution, renderers_, frameLights_, shadowViews_,
                         shadowCasters_, &cameraViewProjection);
     shadowCache_->Update(frameLights_, shadowViews_, shadowCasters_, quality_->shadowResolution,
-                         quality_->shadowRedrawBudget);
+                         quality_->shadowRedrawBudget, world_.GetTime().FrameCount());
     stats_.shadowViews += static_cast<int>(shadowViews_.size());
     if (!errorMaterial_ && !IsNull()) {
         if (auto shader = shaders_->Find("Hidden/InternalError"))

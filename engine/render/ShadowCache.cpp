@@ -59,9 +59,8 @@ int ShadowCache::Allocate(int count) const {
 }
 
 void ShadowCache::Update(std::vector<LightData>& lights, std::vector<ShadowView>& views,
-                         const std::vector<ShadowCaster>& casters, int resolution,
-                         int redrawBudget) {
-    ++frame_;
+                         const std::vector<ShadowCaster>& casters, int resolution, int redrawBudget,
+                         int64_t frame) {
     // Maps of another size are made afresh, empty.
     if (resolution != resolution_) Clear();
     resolution_ = resolution;
@@ -121,23 +120,22 @@ void ShadowCache::Update(std::vector<LightData>& lights, std::vector<ShadowView>
             Layer& layer = layers_[index];
             layer.claimed = true;
             if (layer.light != w.light->id || layer.face != f) {
-                layer = Layer{w.light->id, f, 0, 0, true};
+                layer = Layer{w.light->id, f, 0, 0, false, true};
             }
             v.layer = index;
             v.draw = false;
             v.key = ViewKey(v, casters, resolution);
             layerCount_ = std::max(layerCount_, index + 1);
-            if (v.casterCount == 0 && layer.drawnFrame != 0 && layer.key == v.key) {
+            if (v.casterCount == 0 && layer.drawn && layer.key == v.key) {
                 // Empty either way: only the matrix follows.
                 std::memcpy(&matrices_[index * 16], glm::value_ptr(v.viewProjection),
                             16 * sizeof(float));
                 continue;
             }
-            if (layer.drawnFrame == 0) {
+            if (!layer.drawn || (layer.key != v.key && frame - layer.drawnFrame > kMaxLagFrames))
                 v.draw = true;
-            } else if (layer.key != v.key) {
+            else if (layer.key != v.key)
                 moved.push_back(w.firstView + f);
-            }
         }
     }
     std::stable_sort(moved.begin(), moved.end(), [&](int a, int b) {
@@ -151,7 +149,8 @@ void ShadowCache::Update(std::vector<LightData>& lights, std::vector<ShadowView>
         if (!v.draw || v.layer < 0) continue;
         Layer& layer = layers_[v.layer];
         layer.key = v.key;
-        layer.drawnFrame = frame_;
+        layer.drawnFrame = frame;
+        layer.drawn = true;
         std::memcpy(&matrices_[v.layer * 16], glm::value_ptr(v.viewProjection), 16 * sizeof(float));
     }
 }

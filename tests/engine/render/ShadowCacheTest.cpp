@@ -58,7 +58,7 @@ protected:
         DrawListBuilder::CollectLights(render->Lights(), lights);
         ShadowPlanner::Plan(eye, maxLights, resolution, render->Renderers(), lights, views,
                             casters);
-        cache.Update(lights, views, casters, resolution, budget);
+        cache.Update(lights, views, casters, resolution, budget, ++frame);
         int drawn = 0;
         for (const ShadowView& v : views) drawn += v.draw ? 1 : 0;
         return drawn;
@@ -75,6 +75,7 @@ protected:
     std::vector<ShadowView> views;
     std::vector<ShadowCaster> casters;
     ShadowCache cache;
+    int64_t frame = 0;  // of the run, drawn or not
 };
 
 TEST_F(ShadowLayers, AViewIsDrawnAgainOnlyWhenItDiffersFromWhatItsLayerHeldWhenLastDrawn) {
@@ -105,14 +106,14 @@ TEST_F(ShadowLayers, AMovingPointLightRedrawsItsSidesWithinTheBudgetLongestWaiti
     bulb->GetTransform().SetPosition({0.1f, 0, 0});
     // Each frame draws the two sides that waited longest; every side once in three frames.
     int drawnCount[6] = {};
-    for (int frame = 0; frame < 3; ++frame) {
-        EXPECT_EQ(Frame(2), 2) << "frame " << frame;
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_EQ(Frame(2), 2) << "frame " << step;
         for (int f = 0; f < 6; ++f) {
             const ShadowView& v = views[static_cast<size_t>(f)];
             drawnCount[f] += v.draw ? 1 : 0;
             // A side not drawn yet is sampled as it was drawn, from where the light was.
             EXPECT_EQ(LayerHolds(first + f, v.viewProjection), drawnCount[f] == 1)
-                << "frame " << frame << ", side " << f;
+                << "frame " << step << ", side " << f;
         }
     }
     for (int f = 0; f < 6; ++f) EXPECT_EQ(drawnCount[f], 1) << "side " << f;
@@ -121,6 +122,21 @@ TEST_F(ShadowLayers, AMovingPointLightRedrawsItsSidesWithinTheBudgetLongestWaiti
     // No budget: all six at once.
     bulb->GetTransform().SetPosition({0.2f, 0, 0});
     EXPECT_EQ(Frame(0), 6);
+}
+
+TEST_F(ShadowLayers, AfterFramesThatWereNotDrawnEveryMovedSideIsDrawnAtOnce) {
+    Light* bulb = BoxedPointLight({0, 0, 0});
+    ASSERT_EQ(Frame(2), 6);
+    bulb->GetTransform().SetPosition({0.1f, 0, 0});
+    EXPECT_EQ(Frame(2), 2) << "the next frame: within the budget";
+    // A second of frames not drawn (a picture run waiting for its next screenshot).
+    frame += 60;
+    bulb->GetTransform().SetPosition({0.2f, 0, 0});
+    EXPECT_EQ(Frame(2), 6) << "no side may show where the light was a second ago";
+    for (int f = 0; f < 6; ++f)
+        EXPECT_TRUE(
+            LayerHolds(lights[0].shadowLayer + f, views[static_cast<size_t>(f)].viewProjection))
+            << "side " << f;
 }
 
 TEST_F(ShadowLayers, ASideWithNothingToCastIsNotDrawnAgainWhenItsLightMoves) {
