@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "engine/physics/Rigidbody.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/Boss.h"
 #include "game/enemies/EnemyScene.h"
@@ -58,6 +60,33 @@ TEST(Boss, AHeavyHitDropsSeveralArmsAtOnce) {
     const float y = loose1->GetTransform().Position().y;
     w.Run(0.5);
     EXPECT_LT(loose1->GetTransform().Position().y, y - 0.2f);  // it falls
+}
+
+// A loose arm drops from the shoulder hanging straight down, so it lands on its hand end.
+// It must topple and come to rest lying along the floor as a limb would, never standing on
+// an end. Each arm is dropped on its own, from where it hangs, with the boss out of the way.
+TEST(Boss, LooseArmsComeToRestLyingDown) {
+    for (const char* name : {"RGLeftArm1", "RGLeftArm2", "RGRightArm1", "RGRightArm2"}) {
+        SCOPED_TRACE(name);
+        BossWorld w;
+        ASSERT_TRUE(w.app.Ok()) << w.app.ErrorText();
+        Boss& boss = w.BossRef();
+        w.PlacePlayer({0, 0, 30});
+        hm::SceneObject* arm = w.app.Find(std::string("Boss/") + name);
+        ASSERT_TRUE(arm);
+        boss.Owner().SetActive(false);
+        arm->SetActive(true);
+        arm->GetTransform().SetParent(nullptr, true);
+        w.Run(6);
+        const hm::Transform& t = arm->GetTransform();
+        // The arm's length runs along its local y: lying, that axis is near the floor's plane.
+        EXPECT_LT(std::abs(t.Up().y), 0.5f)
+            << "up " << t.Up().x << " " << t.Up().y << " " << t.Up().z;
+        EXPECT_LT(t.Position().y, 0.5f);
+        auto* body = arm->GetComponent<hm::Rigidbody>();
+        ASSERT_TRUE(body);
+        EXPECT_LT(hm::Magnitude(body->velocity()), 0.05f);  // at rest, not still rolling
+    }
 }
 
 // A hit within 0.3 s of the last is ignored; one 0.5 s later lands and restarts the 1 s
