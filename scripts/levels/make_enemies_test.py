@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes data/scenes/enemies_test.json: the test level for the enemies.
 
-A start room with the player; north of it a corridor with a door, a mob at home behind the
-door and an armed trap on the near side; south of it an arena whose threshold wakes the
-boss, with a furnace grate between the boss and the threshold that burns enemies. The two
-ending lights show which ending list the boss's death chose.
+A start room with the player, facing a shelf with a trap on it: picked up, the trap goes
+into the inventory and the trap button (T, or the pad's right stick) sets it at the
+player's hands, the way the game places traps. North of the start room a corridor with a
+door and a mob at home behind it; south of it an arena whose threshold wakes the boss,
+with a furnace grate between the boss and the threshold that burns enemies. The two ending
+lights show which ending list the boss's death chose.
 
 Run from the repository root: scripts/levels/make_enemies_test.py
 """
@@ -69,11 +71,40 @@ def door(name, pos):
                 {"name": "Handle", "position": [-0.85, 1.0, -0.06]}]}
 
 
+def rect(min_anchor, max_anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(min_anchor), "anchorMax": list(max_anchor),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def trap_hud():
+    """The trap button, shown while a trap is carried, with its count and key badge."""
+    text = {"type": "Text", "text": "0", "fontSize": 22, "alignment": "middleCenter",
+            "color": [1, 1, 1, 1]}
+    badge = {"type": "Image", "sprite": {"asset": "textures/ui/badge"}, "raycastTarget": False}
+    button = {"name": "Trap", "active": False, "components": [
+        rect((0, 0), (0, 0), (80, 520), (100, 100)),
+        {"type": "Image", "sprite": {"asset": "textures/items/trp"}},
+        {"type": "UIButton", "UIActive": [0.7, 0.85, 1, 1], "m_KeyName": "Trap"}],
+        "children": [
+            {"name": "CountBadge", "components": [rect((1, 0), (1, 0), (-10, 10), (38, 38)), badge]},
+            {"name": "Count", "components": [rect((1, 0), (1, 0), (-10, 10), (38, 38)), text]},
+            {"name": "Key", "components": [rect((1, 1), (1, 1), (10, 10), (40, 40), (1, 1)), badge,
+                                           {"type": "UIKeyHint", "m_KeyName": "Trap"}],
+             "children": [{"name": "Label", "components": [
+                 rect((0, 0), (1, 1), (0, 0), (0, 0)), dict(text, text="T")]}]}]}
+    return {"name": "TrapHUD", "components": [
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+         "sortingOrder": 5}, rect((0, 0), (1, 1), (0, 0), (0, 0))], "children": [button]}
+
+
 def main():
     objects = [
         {"name": "GlobalManager", "components": [{"type": "GlobalManager"}]},
         {"name": "Manager", "components": [
             {"type": "LocalizationManager"},
+            {"type": "InventorySystem", "m_PollTraps": [{"object": "Trap"}],
+             "m_UITrap": {"object": "TrapHUD/Trap"}, "m_UICountTrap": {"object": "TrapHUD/Trap/Count"},
+             "m_TextFirstUseOfTrap": "first_use_of_trap"},
             {"type": "GameManager", "m_KeyboardControl": True,
              "m_MouseLook": {"object": "Player/HUD/SafeArea/LookPad"},
              "UIInteraction": {"object": "Player/HUD/SafeArea/Interaction"}}]},
@@ -94,7 +125,18 @@ def main():
         # Home behind the door, near enough to hear the player at the start (d² = 27 < 30).
         {"template": "templates/mob", "name": "Mob", "position": [0, 0, 5.2], "rotation": [0, 180, 0],
          "components": [{"type": "Mob", "m_RespawnTimeSec": 6}]},
-        {"template": "templates/trap", "name": "Trap", "position": [0, 0, 1.8], "active": True},
+        # The inventory's one trap, set by the trap button at the player's hands.
+        {"template": "templates/trap", "name": "Trap", "active": False},
+        # A shelf on the start room's west wall at eye height, with a trap to pick up.
+        box("Shelf", [-1.8, 1.4, 0], [0.4, 0.05, 0.8], "wood"),
+        {"name": "TrapKit", "position": [-1.75, 1.425, 0], "components": [
+            {"type": "BoxCollider", "center": [0, 0.2, 0], "size": [0.5, 0.4, 0.5]},
+            {"type": "ObjectItem", "m_Item": {"asset": "ItemData/trp"}, "m_GetItemText": "get_trap"}],
+         "children": [
+             {"name": "Base", "position": [0, 0.05, 0], "scale": [0.45, 0.1, 0.45],
+              "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"asset": "materials/metal"}}]},
+             {"name": "Plate", "position": [0, 0.115, 0], "scale": [0.36, 0.03, 0.36],
+              "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"asset": "materials/trap_armed"}}]}]},
         # The arena's threshold wakes the boss once.
         {"name": "ArenaThreshold", "position": [0, 1, -2.8],
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 0.6]},
@@ -115,7 +157,8 @@ def main():
          "components": [{"type": "Light", "lightType": "point", "color": [0.6, 0.1, 0.1, 1], "intensity": 2, "range": 14}]},
         {"name": "Ending_2", "active": False, "position": [0, 3.5, -8],
          "components": [{"type": "Light", "lightType": "point", "color": [0.9, 0.9, 1, 1], "intensity": 2, "range": 14}]},
-        {"template": "templates/player", "name": "Player", "position": [0, 0, 0], "rotation": [0, 0, 0]},
+        {"template": "templates/player", "name": "Player", "position": [0, 0, 0], "rotation": [0, -90, 0]},
+        trap_hud(),
     ]
     text = json.dumps({"objects": objects}, indent=1) + "\n"
     (ROOT / "data/scenes/enemies_test.json").write_text(text)
