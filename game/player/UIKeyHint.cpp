@@ -1,11 +1,13 @@
 #include "game/player/UIKeyHint.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
@@ -88,8 +90,19 @@ void UIKeyHint::Update() {
     std::string glyph = keyboard ? Glyph(PlayerController::IsConnectedJoystic()) : "";
     if (hm::Text* label = m_Label.Get(); label && !glyph.empty() && label->text != glyph) {
         label->text = glyph;
+        FitBadge(*label);
     }
     Show(keyboard && !glyph.empty());
+}
+
+void UIKeyHint::FitBadge(const hm::Text& label) {
+    // Pad names ("Back", "Start") are longer than a key letter: the badge grows sideways to
+    // hold its label on one line, never below the size it was laid out with.
+    auto* rect = GetComponent<hm::RectTransform>();
+    if (!rect || rect->AnchorMin() != rect->AnchorMax()) return;
+    if (designedWidth_ < 0) designedWidth_ = rect->SizeDelta().x;
+    const float needed = label.PreferredSize().x + 2 * kBadgePadding;
+    rect->SetSizeDelta({std::max(designedWidth_, needed), rect->SizeDelta().y});
 }
 
 void UIKeyHint::Show(bool shown) {

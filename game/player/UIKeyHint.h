@@ -33,6 +33,10 @@ public:
 
 private:
     void Show(bool shown);
+    // Widens the badge (its own rectangle) to the label's one-line width.
+    void FitBadge(const hm::Text& label);
+    static constexpr float kBadgePadding = 9;  // canvas units each side of the label
+    float designedWidth_ = -1;                 // the badge's width as laid out; -1 unread
     // What the label should read now; empty when the device in use has no binding.
     std::string Glyph(bool pad) const;
     bool shown_ = true;

@@ -37,6 +37,7 @@ void MapManager::Reflect(hm::TypeBuilder<MapManager>& type) {
                "Template of a placed trap's mark (optional)");
     type.Field("m_Buy_Marks", &MapManager::m_Buy_Marks, "Buys the marker boost");
     type.Field("m_Price", &MapManager::m_Price, "Score points the marker boost costs");
+    type.Field("m_PriceText", &MapManager::m_PriceText, "Price label; shows m_Price");
     type.Field("m_Scale", &MapManager::m_Scale, "Map units per world unit, for world x and z");
     type.Field("m_Center", &MapManager::m_Center, "Map position of the world origin");
     type.Field("m_TaskRed", &MapManager::m_TaskRed, "Parent of the red task objects");
@@ -71,6 +72,8 @@ void MapManager::OnEnable() {
     // A video watched for the marks grants them without their price.
     RewardedAdsManager::markerBoost = [] { GameManager::SetVisibleMarks(); };
     if (hm::Text* t = m_NoVideoText.Get()) t->Owner().SetActive(false);
+    // The label follows the price a level sets, rather than repeating it in the layout.
+    if (hm::Text* t = m_PriceText.Get()) t->text = std::to_string(m_Price);
 
     if (GlobalManager::TimeStartScene < kSceneStartSeconds) return;
 

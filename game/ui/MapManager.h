@@ -32,8 +32,9 @@ public:
     std::shared_ptr<hm::SceneTemplate> m_MarkTrap;
     hm::Ref<hm::Button> m_Buy_Marks;
     int m_Price = 500;
-    hm::Vec2 m_Scale{0, 0};   // map units per world unit, for world x and world z
-    hm::Vec2 m_Center{0, 0};  // map position of the world origin
+    hm::Ref<hm::Text> m_PriceText;  // the buy button's price label; shows m_Price; optional
+    hm::Vec2 m_Scale{0, 0};         // map units per world unit, for world x and world z
+    hm::Vec2 m_Center{0, 0};        // map position of the world origin
     hm::Ref<hm::SceneObject> m_TaskRed;
     hm::Ref<hm::SceneObject> m_TaskGreen;
     hm::Ref<hm::SceneObject> m_TaskGray;

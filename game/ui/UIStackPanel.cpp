@@ -63,6 +63,7 @@ void UIStackPanel::OnEnable() {
         if (!stack || !m_ItemPrefab) break;
         hm::SceneObject* item = hm::Instantiate(GetWorld(), *m_ItemPrefab, &stack->GetTransform());
         if (!item) continue;
+        item->SetName(record->Name());  // a button is found by its item's name
         if (auto* image = item->GetComponent<hm::Image>()) image->sprite = record->Icon();
         if (auto* count = item->GetComponentInChildren<hm::Text>(true)) {
             if (size > 1) {

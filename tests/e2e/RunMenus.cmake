@@ -1,7 +1,8 @@
 # The menus played in a real window under Xvfb, by keyboard and then by gamepad
 # (tests/fixtures/menus/menus.txt): the start menu, the settings screen (the sensitivity
-# and the music volume changed, each of the seven languages chosen in turn, German last),
-# the help screen, the pause menu and its question before a new game, then Quit.
+# and the music volume changed, each of the seven languages chosen in turn and seen on the
+# screen, German last), the help screen, the pause menu and its question before a new
+# game, then Quit.
 # - the window run must end by Quit, store the settings by the menu's deferred save, and
 #   write a screenshot of each screen, each probed pixel by pixel: the light focus outline
 #   where the focus is, and nothing bright at the screen's edges outside the menu's boxes;
@@ -16,9 +17,14 @@ file(MAKE_DIRECTORY ${WORK})
 set(ENV{ASAN_OPTIONS} "detect_leaks=0")  # Mesa and X keep allocations to the end
 
 # name:time of each screenshot, and the probes of each picture (fractions from the top left).
-set(moments start-menu:0.30 settings:1.00 settings-de:4.55 settings-ru:5.45
+set(moments start-menu:0.30 settings:1.00 settings-en:3.88 settings-fr:4.20 settings-de:4.55
+            settings-pt:5.10 settings-ru:5.45 settings-es:5.87 settings-tr:6.15
             settings-final:7.20 help-keyboard:8.70 help-gamepad:9.50 settings-gamepad:10.40
             pause-menu:12.30 confirm:13.00 pause-quit:14.00)
+# Each language chosen reaches the screen: the settings screen's title and its column of
+# toggle labels (a region holding text only) read differently in each of the seven, and the
+# same again when German is chosen a second time.
+set(languages en fr de pt ru es tr final)
 set(focus_start-menu "bright:200 0.36 0.385 0.62 0.393 >= 0.3")      # New game
 set(focus_settings "bright:200 0.1 0.231 0.42 0.237 >= 0.3")         # the brightness slider
 set(focus_settings-de "bright:200 0.34 0.731 0.44 0.737 >= 0.3")     # Deutsch
@@ -65,6 +71,34 @@ foreach(m IN LISTS moments)
     message(FATAL_ERROR "menus-${name}.png:\n${out}${err}")
   endif()
   message(STATUS "${out}")
+endforeach()
+set(seen)
+foreach(lang IN LISTS languages)
+  execute_process(COMMAND ${PROBE} ${WORK}/menus-settings-${lang}.png
+                          "bright:150 0.25 0.07 0.75 0.17 >= 0.01" "mean 0.25 0.07 0.75 0.17 >= 0"
+                          "mean 0.52 0.18 0.86 0.68 >= 0"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "menus-settings-${lang}.png: no title\n${out}${err}")
+  endif()
+  string(REGEX MATCHALL "mean [^\n]* is [0-9.]+" means "${out}")
+  string(REGEX REPLACE "mean [^;]* is " "" means "${means}")
+  string(REPLACE ";" "/" text "${means}")
+  if(lang STREQUAL "final")
+    list(GET seen 2 german)  # the order of the languages: en fr de ...
+    if(NOT text STREQUAL german)
+      message(FATAL_ERROR "German chosen again reads ${text}, the first time ${german}")
+    endif()
+  else()
+    list(FIND seen "${text}" same)
+    if(NOT same EQUAL -1)
+      list(GET languages ${same} other)
+      message(FATAL_ERROR "menus-settings-${lang}.png reads as ${other} does (${text}): "
+                          "the language did not reach the screen")
+    endif()
+    list(APPEND seen "${text}")
+  endif()
+  message(STATUS "settings in ${lang}: ${text}")
 endforeach()
 
 # Start again with the same player folder.

@@ -3,9 +3,15 @@
 #include <string>
 
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusFrame.h"
+#include "engine/ui/UIScreen.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameManager.h"
+#include "game/core/Params.h"
+#include "game/services/RewardCard.h"
+#include "game/ui/InventorySystem.h"
 #include "support/engine/TestApp.h"
 
 namespace game {
@@ -107,6 +113,89 @@ TEST(SliceScreens, KeysPadAndTouchOpenAndCloseThemOverAPausedGame) {
             EXPECT_TRUE(Shown(app, "ScreensHUD/InventoryButton"));
         }
     }
+}
+
+std::string Focus(hm::test::TestApp& app) {
+    const hm::SceneObject* o = app.GetWorld().Service<hm::UISystem>().Events().CurrentSelected();
+    return o ? o->Path() : "(none)";
+}
+
+// The map and the inventory are menu screens: the arrows or the d-pad move a visible focus
+// among their own controls only, and Escape or B goes back to the game, as in the menus.
+TEST(SliceScreens, TheMapAndTheInventoryNavigateLikeTheMenus) {
+    struct Device {
+        const char* name;
+        std::string map, inventory, up, right, back;
+    };
+    const Device devices[] = {
+        {"keyboard", "key M", "key I", "key Up", "key Right", "key Escape"},
+        {"gamepad", "pad button back", "pad button rightshoulder", "pad button dpup",
+         "pad button dpright", "pad button b"},
+    };
+    const std::string map = kMap, inventory = kInventory;
+    for (const Device& d : devices) {
+        SCOPED_TRACE(d.name);
+        // The start menu's New game at 0.1 s; both screens before the first dialog line.
+        auto at = [&](double t, const std::string& what) {
+            const size_t space = what.rfind(' ');
+            return Press(t, what.substr(0, space), what.substr(space + 1));
+        };
+        hm::test::TestAppOptions options;
+        options.script = Press(0.10, "key", "Return") + at(0.30, d.map) + at(0.45, d.up) +
+                         at(0.60, d.up) + at(0.75, d.up) + at(0.90, d.back) +
+                         at(1.05, d.inventory) + at(1.20, d.right) + at(1.35, d.back);
+        hm::test::TestApp app(std::string("scenes/slice.json"), options);
+        ASSERT_TRUE(app.Ok()) << app.ErrorText();
+        app.RunFor(0.42);
+        ASSERT_TRUE(Shown(app, kMap));
+        const hm::UIScreen* top = hm::UIScreen::Top(app.GetWorld());
+        EXPECT_TRUE(top && &top->Owner() == app.Find(kMap)) << "the map is the top screen";
+        EXPECT_EQ(Focus(app), map + "/Safe/Side/Close");
+        const hm::FocusFrame* frame = app.Get<hm::FocusFrame>(map + "/Focus");
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->FramedRect()) << "the focus is outlined";
+        app.RunFor(0.15);
+        EXPECT_EQ(Focus(app), map + "/Safe/Side/Adrenaline/Watch");
+        app.RunFor(0.15);  // the marks' price is out of reach: its button is passed over
+        EXPECT_EQ(Focus(app), map + "/Safe/Side/Video");
+        app.RunFor(0.15);  // nothing above it in this screen: the focus stays in the map
+        EXPECT_EQ(Focus(app).rfind(map, 0), 0u) << Focus(app);
+        app.RunFor(0.15);
+        EXPECT_FALSE(Shown(app, kMap)) << "back closes the map";
+        EXPECT_FALSE(Shown(app, "GameHUD/MenuPanel")) << "and opens no menu";
+        EXPECT_EQ(app.GetWorld().GetTime().TimeScale(), 1.0f);
+
+        InventorySystem::StorageFromString("k1,trp,trp");
+        app.RunFor(0.12);
+        ASSERT_TRUE(Shown(app, kInventory));
+        EXPECT_EQ(Focus(app), inventory + "/Safe/Stack/k1");
+        EXPECT_TRUE(app.Get<hm::FocusFrame>(inventory + "/Focus")->FramedRect());
+        app.RunFor(0.15);
+        EXPECT_EQ(Focus(app), inventory + "/Safe/Stack/trp");
+        app.RunFor(0.15);
+        EXPECT_FALSE(Shown(app, kInventory)) << "back closes the inventory";
+        EXPECT_FALSE(Shown(app, "GameHUD/MenuPanel"));
+        EXPECT_EQ(app.GetWorld().GetTime().TimeScale(), 1.0f);
+        InventorySystem::StorageFromString("");
+    }
+}
+
+// The map's video button buys the marker boost with a rewarded video: it asks for one for
+// the marks, and the card comes up.
+TEST(SliceScreens, TheMapsVideoButtonAsksForAVideoForTheMarks) {
+    hm::test::TestAppOptions options;
+    options.script = Press(0.10, "key", "Return") + Press(0.30, "key", "M");
+    hm::test::TestApp app(std::string("scenes/slice.json"), options);
+    ASSERT_TRUE(app.Ok()) << app.ErrorText();
+    app.RunFor(0.45);
+    ASSERT_TRUE(Shown(app, kMap));
+    Params::adsPlacement = 0;
+    app.Get<hm::Button>(std::string(kMap) + "/Safe/Side/Video")->Press();
+    EXPECT_EQ(Params::adsPlacement, 3);
+    const RewardCard* card = app.Get<RewardCard>("Ads");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->showing);
+    Params::adsPlacement = 0;
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ hm::Json MapScene() {
            {"m_MarkRed", {{"asset", "templates/map_mark_red"}}},
            {"m_MarkTrap", {{"asset", "templates/map_mark_trap"}}},
            {"m_Buy_Marks", {{"object", "Canvas/Map/Buy"}}},
+           {"m_PriceText", {{"object", "Canvas/Map/Buy/Price"}}},
            {"m_Scale", {2, 2}},
            {"m_Center", {100, 50}},
            {"m_TaskRed", {{"object", "Tasks/Red"}}},
@@ -63,7 +64,9 @@ hm::Json MapScene() {
            {"m_NoVideoText", {{"object", "Canvas/Map/Popup/NoVideo"}}}}}},
         {"children",
          {{{"name", "Marks"}, {"components", {Rect()}}},
-          {{"name", "Buy"}, {"components", {Rect(), {{"type", "Image"}}, {{"type", "Button"}}}}},
+          {{"name", "Buy"},
+           {"components", {Rect(), {{"type", "Image"}}, {{"type", "Button"}}}},
+           {"children", {{{"name", "Price"}, {"components", {Rect(), {{"type", "Text"}}}}}}}},
           {{"name", "Title"}, {"components", {Rect(), {{"type", "Text"}, {"text", "btn_map"}}}}},
           {{"name", "Popup"},
            {"components", {Rect()}},
@@ -217,6 +220,32 @@ TEST_F(MapScreen, TheMarkerBoostCostsItsPriceAndIsRefusedWhileItRuns) {
     app.RunFor(61);
     Open();
     EXPECT_TRUE(BuyInteractable());
+}
+
+// The buy button's label names the price the level set, and the button follows it.
+TEST_F(MapScreen, ThePriceLabelShowsThePrice) {
+    map->m_Price = 350;
+    gm->SetScore(350);
+    Open();
+    EXPECT_EQ(app.Get<hm::Text>("Canvas/Map/Buy/Price")->text, "350");
+    EXPECT_TRUE(BuyInteractable());
+}
+
+// A video watched for the marks starts the boost without taking the price.
+TEST_F(MapScreen, AVideoForTheMarksStartsTheBoostWithoutItsPrice) {
+    gm->SetVisibleMarks(false);
+    gm->SetScore(120);
+    Open();
+    map->ShowRewardedMarks();
+    EXPECT_EQ(Params::adsPlacement, 3);
+    auto* card = app.Get<RewardCard>("Ads");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->showing);
+    EXPECT_TRUE(GameManager::IsAvailableMarks()) << "nothing before the video has ended";
+    RewardedAdsManager::instance->RewardedVideoAdRewardedEvent();
+    EXPECT_FALSE(GameManager::IsAvailableMarks()) << "the boost runs";
+    EXPECT_EQ(gm->Score(), 120);
+    gm->SetVisibleMarks(false);
 }
 
 TEST_F(MapScreen, AdrenalineFromTheRewardedVideoSlowsTheDrainForTwoMinutes) {
