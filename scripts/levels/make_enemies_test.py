@@ -86,7 +86,8 @@ def trap_hud():
         {"type": "Image", "sprite": {"asset": "textures/items/trp"}},
         {"type": "UIButton", "UIActive": [0.7, 0.85, 1, 1], "m_KeyName": "Trap"}],
         "children": [
-            {"name": "CountBadge", "components": [rect((1, 0), (1, 0), (-10, 10), (38, 38)), badge]},
+            {"name": "CountBadge",
+             "components": [rect((1, 0), (1, 0), (-10, 10), (38, 38)), badge]},
             {"name": "Count", "components": [rect((1, 0), (1, 0), (-10, 10), (38, 38)), text]},
             {"name": "Key", "components": [rect((1, 1), (1, 1), (10, 10), (40, 40), (1, 1)), badge,
                                            {"type": "UIKeyHint", "m_KeyName": "Trap"}],
@@ -103,7 +104,8 @@ def main():
         {"name": "Manager", "components": [
             {"type": "LocalizationManager"},
             {"type": "InventorySystem", "m_PollTraps": [{"object": "Trap"}],
-             "m_UITrap": {"object": "TrapHUD/Trap"}, "m_UICountTrap": {"object": "TrapHUD/Trap/Count"},
+             "m_UITrap": {"object": "TrapHUD/Trap"},
+             "m_UICountTrap": {"object": "TrapHUD/Trap/Count"},
              "m_TextFirstUseOfTrap": "first_use_of_trap"},
             {"type": "GameManager", "m_KeyboardControl": True,
              "m_MouseLook": {"object": "Player/HUD/SafeArea/LookPad"},
@@ -131,12 +133,15 @@ def main():
         box("Shelf", [-1.8, 1.4, 0], [0.4, 0.05, 0.8], "wood"),
         {"name": "TrapKit", "position": [-1.75, 1.425, 0], "components": [
             {"type": "BoxCollider", "center": [0, 0.2, 0], "size": [0.5, 0.4, 0.5]},
-            {"type": "ObjectItem", "m_Item": {"asset": "ItemData/trp"}, "m_GetItemText": "get_trap"}],
+            {"type": "ObjectItem", "m_Item": {"asset": "ItemData/trp"},
+             "m_GetItemText": "get_trap"}],
          "children": [
              {"name": "Base", "position": [0, 0.05, 0], "scale": [0.45, 0.1, 0.45],
-              "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"asset": "materials/metal"}}]},
+              "components": [{"type": "MeshRenderer", "mesh": "cube",
+                              "material": {"asset": "materials/metal"}}]},
              {"name": "Plate", "position": [0, 0.115, 0], "scale": [0.36, 0.03, 0.36],
-              "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"asset": "materials/trap_armed"}}]}]},
+              "components": [{"type": "MeshRenderer", "mesh": "cube",
+                              "material": {"asset": "materials/trap_armed"}}]}]},
         # The arena's threshold wakes the boss once.
         {"name": "ArenaThreshold", "position": [0, 1, -2.8],
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 0.6]},
@@ -157,7 +162,8 @@ def main():
          "components": [{"type": "Light", "lightType": "point", "color": [0.6, 0.1, 0.1, 1], "intensity": 2, "range": 14}]},
         {"name": "Ending_2", "active": False, "position": [0, 3.5, -8],
          "components": [{"type": "Light", "lightType": "point", "color": [0.9, 0.9, 1, 1], "intensity": 2, "range": 14}]},
-        {"template": "templates/player", "name": "Player", "position": [0, 0, 0], "rotation": [0, -90, 0]},
+        {"template": "templates/player", "name": "Player", "position": [0, 0, 0],
+         "rotation": [0, -90, 0]},
         trap_hud(),
     ]
     text = json.dumps({"objects": objects}, indent=1) + "\n"
