@@ -5,6 +5,7 @@
 // of them inside the volume), a trigger volume and a hinged door. Prints the frame cost
 // per object at 10,000 against that at 1,000 and the teardown of 30,000 against its load.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cmath>
@@ -108,10 +109,16 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     app.RunFor(kSettleSeconds);
+    const std::string part = "frames-" + std::to_string(n);
     for (auto _ : state) {
         const auto start = Clock::now();
+        // Under callgrind only the measured frames are collected, each batch as its own part
+        // (bench/level_instructions.sh).
+        CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < kMeasuredFrames; ++i) app.Frame();
+        CALLGRIND_TOGGLE_COLLECT;
         state.SetIterationTime(Seconds(start) / kMeasuredFrames);
+        CALLGRIND_DUMP_STATS_AT(part.c_str());
     }
 }
 BENCHMARK(BM_LevelFrame)

@@ -15,7 +15,7 @@ void Collider::Reflect(TypeBuilder<Collider>& type) {
                "Reports overlaps instead of blocking (the capsule controller never is one).");
 }
 
-void NoteColliderFieldSet(Collider* collider) {
+void NotePhysicsFieldSet(Collider* collider) {
     if (collider && collider->world_) collider->world_->scene_->NoteFieldsSet(*collider);
 }
 

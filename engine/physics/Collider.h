@@ -44,7 +44,7 @@ public:
 private:
     friend class PhysicsWorld;
     friend class BulletScene;
-    friend void NoteColliderFieldSet(Collider* collider);
+    friend void NotePhysicsFieldSet(Collider* collider);
     PhysicsWorld* world_ = nullptr;  // set while registered
     PhysicsEntry* entry_ = nullptr;
 };

@@ -72,7 +72,8 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class CharacterController;
-    friend void NoteColliderFieldSet(Collider* collider);
+    friend void NotePhysicsFieldSet(Collider* collider);
+    friend void NotePhysicsFieldSet(Rigidbody* body);
 
     std::unique_ptr<BulletScene> scene_;
     double stepSeconds_ = 0;  // of the steps since the last frame's update

@@ -31,6 +31,10 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
                    "Puts the body to sleep until something touches it.");
 }
 
+void NotePhysicsFieldSet(Rigidbody* body) {
+    if (body && body->world_) body->world_->scene_->NoteFieldsSet(*body);
+}
+
 bool Rigidbody::Pending::Any() const {
     const Vec3 zero(0, 0, 0);
     return force != zero || acceleration != zero || impulse != zero || velocityChange != zero ||
@@ -80,6 +84,7 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (!body_) return;
+    world_->scene_->NotePending(*this);
     switch (mode) {
         case ForceMode::Force:
             pending_.force += force;
@@ -98,6 +103,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!body_) return;
+    world_->scene_->NotePending(*this);
     switch (mode) {
         case ForceMode::Force:
             pending_.torque += torque;
@@ -115,11 +121,15 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::MovePosition(Vec3 position) {
-    if (body_) pending_.position = position;
+    if (!body_) return;
+    world_->scene_->NotePending(*this);
+    pending_.position = position;
 }
 
 void Rigidbody::MoveRotation(Quat rotation) {
-    if (body_) pending_.rotation = rotation;
+    if (!body_) return;
+    world_->scene_->NotePending(*this);
+    pending_.rotation = rotation;
 }
 
 void Rigidbody::Sleep() {

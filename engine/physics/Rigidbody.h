@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "engine/data/TypeBuilder.h"
+#include "engine/physics/PhysicsField.h"
 #include "engine/scene/Component.h"
 
 namespace hm {
@@ -27,15 +28,19 @@ public:
     Rigidbody() = default;
     ~Rigidbody() override;
 
-    float mass = 1;             // kg, > 0
-    float drag = 0;             // per second: each step the velocity loses drag × step of itself
-    float angularDrag = 0.05f;  // per second, the same for the spin
-    bool useGravity = true;
-    bool isKinematic = false;
-    bool freezeRotation = false;  // contacts and torques never turn it
-    bool interpolate = false;     // between steps the transform shows a blend of the last two poses
-    bool continuousCollision =
-        false;  // swept tests so that fast bodies do not pass through thin walls
+    // Setting one of these queues the body to be compared at the next step.
+    template <class T>
+    using Field = PhysicsField<Rigidbody, T>;
+    Field<float> mass{this, 1};             // kg, > 0
+    Field<float> drag{this, 0};             // per second: each step the velocity loses drag × step
+    Field<float> angularDrag{this, 0.05f};  // per second, the same for the spin
+    Field<bool> useGravity{this, true};
+    Field<bool> isKinematic{this, false};
+    Field<bool> freezeRotation{this, false};  // contacts and torques never turn it
+    // Between steps the transform shows a blend of the last two poses.
+    bool interpolate = false;
+    // Swept tests so that fast bodies do not pass through thin walls.
+    Field<bool> continuousCollision{this, false};
 
     // Linear velocity, m/s, and angular velocity, radians per second about world axes.
     Vec3 velocity() const;
@@ -63,6 +68,7 @@ private:
     friend class BulletScene;
     friend class PhysicsWorld;
     friend struct PhysicsBody;
+    friend void NotePhysicsFieldSet(Rigidbody* body);
 
     struct Pending {
         Vec3 force{0, 0, 0};

@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/bullet/ControllerMotor.h"
+#include "engine/physics/bullet/DynamicsWorld.h"
 #include "engine/scene/World.h"
 
 namespace hm {
@@ -48,8 +49,8 @@ BulletScene::BulletScene(World& world, PhysicsWorld& owner, PhysicsSettings sett
     pairCache_ = std::make_unique<PairCache>();
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairCache_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), config_.get());
+    dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                config_.get());
     dynamics_->setGravity(ToBt(settings_.gravity));
     dynamics_->getPairCache()->setOverlapFilterCallback(&filter_);
     // Static geometry is never re-measured each step; we update what moved ourselves.
@@ -111,6 +112,22 @@ void BulletScene::NoteFieldsSet(Collider& c) {
     dirtyEntries_.push_back(e);
 }
 
+void BulletScene::NoteFieldsSet(Rigidbody& rb) {
+    PhysicsBody* b = rb.body_;
+    if (!b || b->dirty) return;
+    b->dirty = true;
+    b->dirtySlot = dirtyBodies_.size();
+    dirtyBodies_.push_back(b);
+}
+
+void BulletScene::NotePending(Rigidbody& rb) {
+    PhysicsBody* b = rb.body_;
+    if (!b || b->forced) return;
+    b->forced = true;
+    b->forcedSlot = forcedBodies_.size();
+    forcedBodies_.push_back(b);
+}
+
 void BulletScene::RemoveCollider(Collider& c, bool notify) {
     PhysicsEntry* e = c.entry_;
     if (!e) return;
@@ -146,6 +163,8 @@ void BulletScene::AddBody(Rigidbody& rb) {
     pendingBodies_.push_back(b.get());
     bodies_.push_back(std::move(b));
     reattach_ = true;
+    // Forces given before the body was last taken out still count.
+    if (rb.pending_.Any()) NotePending(rb);
 }
 
 void BulletScene::RemoveBody(Rigidbody& rb) {
@@ -175,6 +194,8 @@ void BulletScene::RemoveBody(Rigidbody& rb) {
         }
     }
     if (b->pending) pendingBodies_[b->pendingSlot] = nullptr;
+    if (b->dirty) dirtyBodies_[b->dirtySlot] = nullptr;
+    if (b->forced) forcedBodies_[b->forcedSlot] = nullptr;
     rb.body_ = nullptr;
     rb.world_ = nullptr;
     SwapRemove(bodies_, *b);
@@ -187,7 +208,7 @@ void BulletScene::EnsureSynced() {
     BuildPending();
     if (!clean || reattach_) {
         PassEntries();
-        PassBodies(false);
+        PassBodies();
     }
     FinishBodies();
     MarkSynced();
@@ -195,10 +216,13 @@ void BulletScene::EnsureSynced() {
 
 void BulletScene::SyncAll() {
     const bool clean = CheckClean();
+    const bool layersChanged = world_.LayerChanges() != seenLayerChanges_;
     BuildPending();
     SyncFields();
-    if (!clean || reattach_) PassEntries();
-    PassBodies(true);
+    const bool moved = !clean || reattach_;
+    if (moved) PassEntries();
+    SyncBodyFields(layersChanged);
+    if (moved) PassBodies();
     FinishBodies();
     MarkSynced();
 }
@@ -210,10 +234,7 @@ void BulletScene::BuildPending() {
     for (PhysicsBody* b : bodies) {
         if (!b) continue;
         b->pending = false;
-        if (!b->built) {
-            b->Build();
-            owned_[b->tag.owner].body = b;
-        }
+        if (!b->built) BuildBody(*b);
     }
     std::vector<PhysicsEntry*> entries;
     entries.swap(pendingEntries_);
@@ -276,14 +297,41 @@ void BulletScene::PassEntries() {
     }
 }
 
-void BulletScene::PassBodies(bool fields) {
-    for (auto& b : bodies_) {
-        if (!b->built) continue;
-        if (fields &&
-            (!(b->Wanted() == b->params) || b->rigidbody->Owner().Layer() != b->tag.layer)) {
-            b->Reinsert(*dynamics_);
+void BulletScene::SyncBodyFields(bool layersChanged) {
+    auto changed = [](const PhysicsBody& b) {
+        return !(b.Wanted() == b.params) || b.rigidbody->Owner().Layer() != b.tag.layer;
+    };
+    if (layersChanged) {
+        for (PhysicsBody* b : dirtyBodies_) {
+            if (b) b->dirty = false;
         }
-        if (b->transform->WorldVersion() != b->syncedVersion) b->TeleportToTransform(*dynamics_);
+        dirtyBodies_.clear();
+        for (auto& b : bodies_) {
+            if (b->built && changed(*b)) b->Reinsert(*dynamics_);
+        }
+        return;
+    }
+    if (dirtyBodies_.empty()) return;
+    // In the order of the body list, as a pass over every body would go.
+    std::vector<PhysicsBody*>& dirty = scratchBodies_;
+    dirty.clear();
+    for (PhysicsBody* b : dirtyBodies_) {
+        if (!b) continue;
+        b->dirty = false;
+        dirty.push_back(b);
+    }
+    dirtyBodies_.clear();
+    std::sort(dirty.begin(), dirty.end(),
+              [](const PhysicsBody* a, const PhysicsBody* b) { return a->index < b->index; });
+    for (PhysicsBody* b : dirty) {
+        if (b->built && changed(*b)) b->Reinsert(*dynamics_);
+    }
+}
+
+void BulletScene::PassBodies() {
+    for (auto& b : bodies_) {
+        if (b->built && b->transform->WorldVersion() != b->syncedVersion)
+            b->TeleportToTransform(*dynamics_);
     }
 }
 
@@ -315,10 +363,7 @@ void BulletScene::Build(PhysicsEntry& e) {
     Collider& c = *e.collider;
     SceneObject& owner = c.Owner();
     PhysicsBody* body = AttachedBody(c);
-    if (body && !body->built) {
-        body->Build();
-        owned_[body->tag.owner].body = body;
-    }
+    if (body && !body->built) BuildBody(*body);
     e.tag = ObjectTag{};
     e.tag.entry = &e;
     e.tag.owner = &owner;
@@ -366,6 +411,13 @@ void BulletScene::Build(PhysicsEntry& e) {
     e.syncedVersion = e.transform->WorldVersion();
     e.built = true;
     Own(e);
+}
+
+void BulletScene::BuildBody(PhysicsBody& b) {
+    b.Build();
+    owned_[b.tag.owner].body = &b;
+    // Its fields are taken in with those of the bodies whose fields were set.
+    NoteFieldsSet(*b.rigidbody);
 }
 
 void BulletScene::Unbuild(PhysicsEntry& e, bool rebuildBody) {
@@ -464,11 +516,33 @@ void BulletScene::SyncBody(Rigidbody& rb) {
     MarkSynced();
 }
 
+void BulletScene::ApplyForces() {
+    if (forcedBodies_.empty()) return;
+    std::vector<PhysicsBody*>& forced = scratchBodies_;
+    forced.clear();
+    for (PhysicsBody* b : forcedBodies_) {
+        if (b) forced.push_back(b);
+    }
+    forcedBodies_.clear();
+    std::sort(forced.begin(), forced.end(),
+              [](const PhysicsBody* a, const PhysicsBody* b) { return a->index < b->index; });
+    for (PhysicsBody* b : forced) {
+        if (b->built && b->inWorld) {
+            b->forced = false;
+            b->ApplyPending(*dynamics_);
+        } else {
+            // Kept for the step at which it is in the world.
+            b->forcedSlot = forcedBodies_.size();
+            forcedBodies_.push_back(b);
+        }
+    }
+}
+
 void BulletScene::Step(float dt) {
     SyncAll();
+    ApplyForces();
     for (auto& b : bodies_) {
         if (!b->built || !b->inWorld) continue;
-        b->ApplyPending(*dynamics_);
         b->ApplyDrag(dt);
         b->previousPose = b->body->getWorldTransform();
         b->preStepVelocity = ToVec3(b->body->getLinearVelocity());

@@ -57,8 +57,11 @@ public:
 
     // Brings one body's fields (and its colliders) in now.
     void SyncBody(Rigidbody& rb);
-    // One of the collider's fields was set: it is compared at the next step.
+    // One of the collider's or body's fields was set: it is compared at the next step.
     void NoteFieldsSet(Collider& c);
+    void NoteFieldsSet(Rigidbody& rb);
+    // The body was given a force, an impulse or a move: it is applied at the next step.
+    void NotePending(Rigidbody& rb);
     CollisionFlags MoveController(CharacterController& cc, Vec3 motion,
                                   std::vector<ControllerColliderHit>& hits);
 
@@ -80,10 +83,14 @@ private:
     // Brings moved colliders to their transforms (and every one to its body after bodies
     // came or went).
     void PassEntries();
-    // Brings moved bodies to their transforms, and with `fields` their fields in.
-    void PassBodies(bool fields);
+    // Brings moved bodies to their transforms (when any transform moved or bodies came or
+    // went).
+    void PassBodies();
+    // Takes in the fields of the bodies whose fields were set, and of all when layers changed.
+    void SyncBodyFields(bool layersChanged);
     bool FieldsChanged(const PhysicsEntry& e) const;
     void Build(PhysicsEntry& e);
+    void BuildBody(PhysicsBody& b);
     void Unbuild(PhysicsEntry& e, bool rebuildBody);
     void Rebuild(PhysicsEntry& e);
     void RefreshPose(PhysicsEntry& e);
@@ -91,6 +98,8 @@ private:
     PhysicsBody* AttachedBody(const Collider& c) const;
 
     void FinishBodies();
+    // Applies what the bodies were given since the last step, in the order of the body list.
+    void ApplyForces();
     // Brings every collider and body below `root` (itself included) to its transform
     // after we moved it ourselves.
     void SyncSubtree(const Transform& root);
@@ -117,6 +126,9 @@ private:
     std::vector<PhysicsEntry*> pendingEntries_;
     std::vector<PhysicsBody*> pendingBodies_;
     std::vector<PhysicsEntry*> dirtyEntries_;
+    std::vector<PhysicsBody*> dirtyBodies_;
+    std::vector<PhysicsBody*> forcedBodies_;
+    std::vector<PhysicsBody*> scratchBodies_;  // reused by SyncBodyFields and ApplyForces
     std::vector<PhysicsEntry*> watchedEntries_;
     size_t watchedHoles_ = 0;
     std::vector<PhysicsEntry*> scratchEntries_;  // reused by SyncFields and SyncBody

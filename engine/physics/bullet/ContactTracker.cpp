@@ -208,7 +208,8 @@ void ContactTracker::Dispatch() {
     dispatching_ = true;
     // Callbacks may queue more (exits of colliders they switch off): index loop.
     for (size_t i = 0; i < queue_.size(); ++i) {
-        const Event e = queue_[i];
+        // Moved out: a callback that queues more may move the list.
+        const Event e = std::move(queue_[i]);
         Deliver(e);
     }
     queue_.clear();
@@ -230,9 +231,12 @@ void ContactTracker::Deliver(const Event& e) {
             if (!receiver->ActiveInHierarchy()) continue;
             // Handles, since a callback may destroy the components after it. Deliver does
             // not nest (Dispatch does not), so one list serves every call.
+            // A stay is heard only by the classes that override OnTriggerStay.
+            const uint32_t needs = e.kind == Kind::Stay ? kHookTriggerStay : 0;
             hearers_.clear();
             for (const auto& c : receiver->Components()) {
-                if (!c->IsBeingDestroyed()) hearers_.emplace_back(c.get());
+                if (!c->IsBeingDestroyed() && (c->Hooks() & needs) == needs)
+                    hearers_.emplace_back(c.get());
             }
             for (const Ref<Component>& ref : hearers_) {
                 Component* c = ref.Get();

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "PhysicsScene.h"
+#include "engine/data/LoadContext.h"
+#include "engine/data/TypeInfo.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
 
@@ -191,6 +193,62 @@ TEST(Rigidbody, BecomesDynamicAndTakesAnImpulseInTheSameFrame) {
     EXPECT_GT(y, -0.1f) << "did not fall through the floor";
     EXPECT_LT(y, 2.0f);
     EXPECT_LT(Magnitude(rb->velocity()), 0.1f);
+}
+
+// A field set while the body falls counts from the next step, whether code assigns it or
+// data is read into it (a saved game, an animation track): the physics compares only the
+// bodies whose fields were set.
+struct FieldChangeCase {
+    const char* field;
+    Json value;
+    // Checks the body 10 steps after the change; `v0`, `y0`: its velocity and height then.
+    void (*check)(const Rigidbody& rb, float v0, float y0);
+};
+
+TEST(Rigidbody, FieldsSetWhileFallingCountAtTheNextStep) {
+    const FieldChangeCase cases[] = {
+        {"useGravity", false,
+         [](const Rigidbody& rb, float v0, float) {
+             EXPECT_NEAR(rb.velocity().y, v0, 1e-3f) << "no longer accelerates";
+         }},
+        {"isKinematic", true,
+         [](const Rigidbody& rb, float, float y0) {
+             EXPECT_NEAR(rb.GetTransform().Position().y, y0, 1e-4f) << "stays where it was";
+             EXPECT_EQ(rb.velocity(), Vec3(0));
+         }},
+        {"drag", 20,
+         [](const Rigidbody& rb, float, float) {
+             // Each step keeps 60 % and gravity adds 0.2 m/s: it tends to -0.5 m/s.
+             EXPECT_GT(rb.velocity().y, -0.6f) << "held back";
+         }},
+    };
+    for (const FieldChangeCase& c : cases) {
+        const FieldInfo* field = TypeRegistry::Get().Find<Rigidbody>()->FindField(c.field);
+        ASSERT_NE(field, nullptr) << c.field;
+        for (bool fromData : {false, true}) {
+            SCOPED_TRACE(std::string(c.field) + (fromData ? " read from data" : " assigned"));
+            PhysicsScene s;
+            Rigidbody* rb = s.Body(*s.Box("Crate", Vec3(0, 100, 0), Vec3(1)));
+            s.Step(10);
+            const float v0 = rb->velocity().y;
+            const float y0 = rb->GetTransform().Position().y;
+            ASSERT_LT(v0, -1.5f) << "falling";
+            if (fromData) {
+                LoadContext ctx;
+                field->read(rb, c.value, ctx);
+                ASSERT_FALSE(ctx.HasErrors());
+            } else if (field->name == "useGravity") {
+                rb->useGravity = false;
+            } else if (field->name == "isKinematic") {
+                rb->isKinematic = true;
+            } else {
+                rb->drag = 20;
+            }
+            EXPECT_EQ(field->write(rb), c.value);
+            s.Step(10);
+            c.check(*rb, v0, y0);
+        }
+    }
 }
 
 TEST(Rigidbody, SleepsAtRestAndWakesWhenAsked) {
