@@ -38,7 +38,7 @@ public:
     Field<bool> isKinematic{this, false};
     Field<bool> freezeRotation{this, false};  // contacts and torques never turn it
     // Between steps the transform shows a blend of the last two poses.
-    bool interpolate = false;
+    Field<bool> interpolate{this, false};
     // Swept tests so that fast bodies do not pass through thin walls.
     Field<bool> continuousCollision{this, false};
 

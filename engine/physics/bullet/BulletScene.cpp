@@ -112,8 +112,15 @@ void BulletScene::NoteFieldsSet(Collider& c) {
     dirtyEntries_.push_back(e);
 }
 
+void BulletScene::ListInterpolating(PhysicsBody& b) {
+    if (b.interpolatingSlot != SIZE_MAX) return;
+    b.interpolatingSlot = interpolating_.size();
+    interpolating_.push_back(&b);
+}
+
 void BulletScene::NoteFieldsSet(Rigidbody& rb) {
     PhysicsBody* b = rb.body_;
+    if (b && rb.interpolate) ListInterpolating(*b);
     if (!b || b->dirty) return;
     b->dirty = true;
     b->dirtySlot = dirtyBodies_.size();
@@ -165,6 +172,7 @@ void BulletScene::AddBody(Rigidbody& rb) {
     reattach_ = true;
     // Forces given before the body was last taken out still count.
     if (rb.pending_.Any()) NotePending(rb);
+    if (rb.interpolate) ListInterpolating(*bodies_.back());
 }
 
 void BulletScene::RemoveBody(Rigidbody& rb) {
@@ -196,6 +204,7 @@ void BulletScene::RemoveBody(Rigidbody& rb) {
     if (b->pending) pendingBodies_[b->pendingSlot] = nullptr;
     if (b->dirty) dirtyBodies_[b->dirtySlot] = nullptr;
     if (b->forced) forcedBodies_[b->forcedSlot] = nullptr;
+    if (b->interpolatingSlot != SIZE_MAX) interpolating_[b->interpolatingSlot] = nullptr;
     rb.body_ = nullptr;
     rb.world_ = nullptr;
     SwapRemove(bodies_, *b);
@@ -560,9 +569,20 @@ void BulletScene::Step(float dt) {
 }
 
 void BulletScene::Interpolate(float alpha) {
+    if (interpolating_.empty()) return;
     const bool clean = CheckClean();
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (bodies_[i]->Interpolate(alpha)) SyncSubtree(*bodies_[i]->transform);
+    // Those switched off (and removed) leave; the rest go in the order of the body list.
+    std::erase_if(interpolating_, [](PhysicsBody* b) {
+        if (b && b->rigidbody->interpolate) return false;
+        if (b) b->interpolatingSlot = SIZE_MAX;
+        return true;
+    });
+    std::sort(interpolating_.begin(), interpolating_.end(),
+              [](const PhysicsBody* a, const PhysicsBody* b) { return a->index < b->index; });
+    for (size_t i = 0; i < interpolating_.size(); ++i) {
+        PhysicsBody& b = *interpolating_[i];
+        b.interpolatingSlot = i;
+        if (b.Interpolate(alpha)) SyncSubtree(*b.transform);
     }
     if (clean) MarkSynced();
 }

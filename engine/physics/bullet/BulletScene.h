@@ -100,6 +100,7 @@ private:
     void FinishBodies();
     // Applies what the bodies were given since the last step, in the order of the body list.
     void ApplyForces();
+    void ListInterpolating(PhysicsBody& b);
     // Brings every collider and body below `root` (itself included) to its transform
     // after we moved it ourselves.
     void SyncSubtree(const Transform& root);
@@ -128,6 +129,8 @@ private:
     std::vector<PhysicsEntry*> dirtyEntries_;
     std::vector<PhysicsBody*> dirtyBodies_;
     std::vector<PhysicsBody*> forcedBodies_;
+    // Every body whose `interpolate` is on (and some whose was): Interpolate looks at these.
+    std::vector<PhysicsBody*> interpolating_;
     std::vector<PhysicsBody*> scratchBodies_;  // reused by SyncBodyFields and ApplyForces
     std::vector<PhysicsEntry*> watchedEntries_;
     size_t watchedHoles_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // One rigid body in the simulation. Private to engine/physics.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,11 +31,12 @@ struct PhysicsBody {
     ObjectTag tag;
     bool built = false;
     bool pending = false;
-    size_t pendingSlot = 0;  // in BulletScene's pending list while pending
-    bool dirty = false;      // a field was set since the last step
-    size_t dirtySlot = 0;    // in BulletScene's dirty list while dirty
-    bool forced = false;     // forces, impulses or moves wait for the next step
-    size_t forcedSlot = 0;   // in BulletScene's forced list while forced
+    size_t pendingSlot = 0;               // in BulletScene's pending list while pending
+    bool dirty = false;                   // a field was set since the last step
+    size_t dirtySlot = 0;                 // in BulletScene's dirty list while dirty
+    bool forced = false;                  // forces, impulses or moves wait for the next step
+    size_t interpolatingSlot = SIZE_MAX;  // in BulletScene's interpolating list, if listed
+    size_t forcedSlot = 0;                // in BulletScene's forced list while forced
     bool inWorld = false;
     bool compoundDirty = true;
     bool hollow = true;  // no collider yet: collides with nothing

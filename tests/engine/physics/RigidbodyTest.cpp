@@ -286,6 +286,37 @@ TEST(Rigidbody, InterpolationBlendsTheLastTwoStepsBetweenThem) {
     EXPECT_NEAR(hit.point.x, 4 * kStep - 0.5f, 1e-3f) << "queries see the simulated pose";
 }
 
+// Interpolation switched on before the body comes into the world, or by data while it is
+// there, blends; switched off, the transform shows the simulated pose from the next step.
+TEST(Rigidbody, InterpolationFollowsItsSwitchFromCodeOrData) {
+    PhysicsScene s;
+    BoxCollider* early = s.Box("Early", Vec3(0, 0, 0), Vec3(1));
+    early->Owner().SetActive(false);
+    Rigidbody* a = s.Body(*early);
+    a->interpolate = true;
+    early->Owner().SetActive(true);
+    Rigidbody* b = s.Body(*s.Box("Late", Vec3(0, 0, 5), Vec3(1)));
+    const FieldInfo* field = TypeRegistry::Get().Find<Rigidbody>()->FindField("interpolate");
+    ASSERT_NE(field, nullptr);
+    LoadContext ctx;
+    s.Step();
+    field->read(b, true, ctx);
+    for (Rigidbody* rb : {a, b}) {
+        rb->useGravity = false;
+        rb->SetVelocity(Vec3(1, 0, 0));
+    }
+    s.Step(3);
+    s.world.Frame(kStep / 2);
+    EXPECT_NEAR(a->GetTransform().Position().x, 2.5f * kStep, 1e-4f) << "on before it came in";
+    EXPECT_NEAR(b->GetTransform().Position().x, 2.5f * kStep, 1e-4f) << "on by data";
+    a->interpolate = false;
+    field->read(b, false, ctx);
+    ASSERT_FALSE(ctx.HasErrors());
+    s.world.Frame(kStep / 2);  // a step ran
+    EXPECT_NEAR(a->GetTransform().Position().x, 4 * kStep, 1e-4f) << "off: the simulated pose";
+    EXPECT_NEAR(b->GetTransform().Position().x, 4 * kStep, 1e-4f);
+}
+
 // The same scene run twice gives the same poses to the last bit.
 std::vector<Vec3> RunPile() {
     PhysicsScene s;
