@@ -212,8 +212,8 @@ elseif(CHECK STREQUAL "playthrough")
   file(STRINGS ${SOURCE_DIR}/tests/e2e/RunSlice.cmake slice_args REGEX "--seconds [0-9.]+")
   string(REGEX MATCH "--seconds [0-9.]+" seconds "${slice_args}")
   separate_arguments(seconds)
-  set(args ${seconds} --seed 7 --data ${data} --scene scenes/slice.json --width 480
-           --height 270
+  set(args ${seconds} --seed 7 --data ${data} --scene scenes/slice.json --width 320
+           --height 180
            --script ${SOURCE_DIR}/tests/fixtures/slice/playthrough.txt)
   # Both window runs at once, each on its own display (the first one's few lines of
   # standard output go to the second's standard input, which it never reads).

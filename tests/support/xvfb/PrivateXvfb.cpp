@@ -93,6 +93,10 @@ bool StartPrivateXvfb(std::string& reason) {
     }
     serverPid = pid;
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    // Tests run many GL programs at once. The software renderer starts a thread per core
+    // for each and waits for all of them every frame, which, oversubscribed, stalls each
+    // frame on the slowest: two threads each keep the whole run faster.
+    setenv("LP_NUM_THREADS", "2", 0);
     return true;
 }
 
