@@ -77,7 +77,7 @@ TEST(UiNavigation, DpadMovesTheSelectionAndASubmits) {
 }
 
 TEST(UiNavigation, HeldStickRepeatsAfterADelay) {
-    Json children = Json::array();
+    std::vector<Json> children;
     for (int i = 0; i < 6; ++i) {
         children.push_back(Box("B" + std::to_string(i),
                                {100, 600.0f - 80 * static_cast<float>(i), 200, 60},

@@ -24,7 +24,7 @@ Json ButtonScene(Json overlayComponents = nullptr, bool overlayActive = true) {
          {{"type", "Button"},
           {"onClick", {{{"object", "Counter"}, {"component", "CallCounter"}, {"call", "Count"}}}}},
          {{"type", "PointerRecorder"}}});
-    Json children = Json::array({button});
+    std::vector<Json> children{button};
     if (!overlayComponents.is_null()) {
         Json cover = Box("Cover", {250, 350, 300, 200}, overlayComponents);
         cover["active"] = overlayActive;
@@ -243,17 +243,20 @@ Json SliderScene(bool wholeNumbers) {
         {"name", "Handle"},
         {"components", {{{"type", "RectTransform"}, {"sizeDelta", {20, 0}}}, {{"type", "Image"}}}}};
     Json fill = {{"name", "Fill"}, {"components", {stretch, {{"type", "Image"}}}}};
-    Json slider =
-        Box("Slider", {100, 100, 400, 40},
-            {{{"type", "Image"}},
-             {{"type", "Slider"},
-              {"minValue", 0},
-              {"maxValue", 10},
-              {"wholeNumbers", wholeNumbers},
-              {"fillRect", {{"object", "Canvas/Slider/Fill Area/Fill"}}},
-              {"handleRect", {{"object", "Canvas/Slider/Handle Area/Handle"}}}}},
-            {{{"name", "Fill Area"}, {"components", {stretch}}, {"children", {fill}}},
-             {{"name", "Handle Area"}, {"components", {stretch}}, {"children", {handle}}}});
+    Json slider = Box("Slider", {100, 100, 400, 40},
+                      {{{"type", "Image"}},
+                       {{"type", "Slider"},
+                        {"minValue", 0},
+                        {"maxValue", 10},
+                        {"wholeNumbers", wholeNumbers},
+                        {"fillRect", {{"object", "Canvas/Slider/Fill Area/Fill"}}},
+                        {"handleRect", {{"object", "Canvas/Slider/Handle Area/Handle"}}}}},
+                      {{{"name", "Fill Area"},
+                        {"components", Json::array({stretch})},
+                        {"children", Json::array({fill})}},
+                       {{"name", "Handle Area"},
+                        {"components", Json::array({stretch})},
+                        {"children", Json::array({handle})}}});
     return CanvasScene({slider});
 }
 

@@ -18,7 +18,8 @@ void CallCounter::Reflect(TypeBuilder<CallCounter>& type) {
     type.Operation("Count", &CallCounter::Count);
 }
 
-Json Box(const std::string& name, Rect screen, Json components, Json children) {
+Json Box(const std::string& name, Rect screen, std::vector<Json> components,
+         std::vector<Json> children) {
     Json rect = {{"type", "RectTransform"},
                  {"anchorMin", {0, 0}},
                  {"anchorMax", {0, 0}},
@@ -27,15 +28,15 @@ Json Box(const std::string& name, Rect screen, Json components, Json children) {
                  {"sizeDelta", {screen.width, screen.height}}};
     Json all = Json::array({rect});
     for (auto& c : components) all.push_back(c);
-    return {{"name", name}, {"components", all}, {"children", children}};
+    return {{"name", name}, {"components", all}, {"children", Json(std::move(children))}};
 }
 
-Json CanvasScene(Json children, Json canvasFields) {
+Json CanvasScene(std::vector<Json> children, Json canvasFields) {
     Json canvas = {{"type", "Canvas"}, {"referenceResolution", {1280, 720}}};
     for (auto& [k, v] : canvasFields.items()) canvas[k] = v;
     return {{"objects", Json::array({{{"name", "Canvas"},
                                       {"components", Json::array({canvas})},
-                                      {"children", children}}})}};
+                                      {"children", Json(std::move(children))}}})}};
 }
 
 namespace {

@@ -67,10 +67,12 @@ public:
 
 // A UI object placed by a screen rectangle (pixels from the bottom left) on a canvas of
 // scale 1: anchors and pivot at the parent's lower left corner.
-Json Box(const std::string& name, Rect screen, Json components = Json::array(),
-         Json children = Json::array());
-// A scene with one 1280 x 720 reference canvas holding `children`.
-Json CanvasScene(Json children, Json canvasFields = Json::object());
+// Lists, not Json, for the same reason as below.
+Json Box(const std::string& name, Rect screen, std::vector<Json> components = {},
+         std::vector<Json> children = {});
+// A scene with one 1280 x 720 reference canvas holding `children`. A list, not a Json:
+// `{Box(...)}` as a Json is an array to one compiler and the one box to another.
+Json CanvasScene(std::vector<Json> children, Json canvasFields = Json::object());
 
 // Input script lines at a position given from the bottom left.
 std::string TouchLine(double time, int finger, const char* phase, Vec2 position);
