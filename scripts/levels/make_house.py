@@ -1,0 +1,471 @@
+#!/usr/bin/env python3
+"""Writes data/scenes/house.json: the house, the game's whole level.
+
+A house of 12 x 10 m over a cellar, a ground floor, a first floor and an attic, with a
+walled yard to the south. One straight stair joins each storey to the next: the cellar
+stair and the attic stair stand on the east side of the hall (x 2.65..3.85), the main
+stair on its west wall (x 0.15..1.35), all climbing north. The front door leads from the
+hall into the yard.
+
+    x: 0 .. 4 hall / landing          4 .. 12 the rooms (south half, north half)
+    z: 0 south wall (the yard beyond) .. 10 north wall
+
+Each room or area is one function that returns its objects; the shared helpers below
+(walls with openings, floors with stairwells, stairs, doors, lamps, props) are what a new
+room is built from. The managers and the HUD are copied from the opening level
+(data/scenes/slice.json) so that both levels share one interface; only the level's own
+references are changed.
+
+The script also writes the house's materials (data/materials/house_*.json), the textured
+surfaces of data/textures/surfaces tinted for each storey.
+
+Run from the repository root: scripts/levels/make_house.py
+"""
+import copy
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SCENE = "scenes/house.json"
+
+T = 0.2  # walls and floors, metres
+CELLAR, GROUND, FIRST, ATTIC, ROOF = -3.0, 0.0, 3.2, 6.4, 9.0
+DOOR_W, DOOR_H = 1.0, 2.1
+STEP_RISE, STEP_RUN = 0.2, 0.3
+
+# Name: (surface, tint, tiling per metre is the mesh's own, roughness)
+MATERIALS = {
+    "house_plaster": ("plaster", [0.78, 0.74, 0.66, 1], 0.9),
+    "house_plaster_dark": ("plaster", [0.42, 0.40, 0.37, 1], 0.95),
+    "house_wallpaper": ("wallpaper", [0.72, 0.68, 0.62, 1], 0.85),
+    "house_planks": ("planks", [0.66, 0.55, 0.45, 1], 0.8),
+    "house_stone": ("stone", [0.62, 0.62, 0.64, 1], 0.95),
+    "house_brick": ("brick", [0.70, 0.62, 0.58, 1], 0.9),
+    "house_concrete": ("concrete", [0.55, 0.56, 0.58, 1], 0.95),
+    "house_metal": ("rusted_metal", [0.70, 0.66, 0.62, 1], 0.7),
+    "house_fabric": ("fabric", [0.55, 0.45, 0.42, 1], 0.95),
+}
+
+
+def write_materials():
+    for name, (surface, tint, roughness) in MATERIALS.items():
+        base = f"textures/surfaces/{surface}"
+        material = {"shader": "Standard", "colors": {"_Color": tint},
+                    "floats": {"_Roughness": roughness},
+                    "textures": {"_MainTex": f"{base}_albedo", "_BumpMap": f"{base}_normal",
+                                 "_ORMMap": f"{base}_orm"}}
+        (ROOT / f"data/materials/{name}.json").write_text(json.dumps(material) + "\n")
+
+
+# ---------------------------------------------------------------------------------------
+# Shared helpers
+
+
+def r3(v):
+    return [round(c, 4) for c in v]
+
+
+def box(name, center, size, material, collider=True, layer=None):
+    comps = [{"type": "MeshRenderer", "mesh": "cube",
+              "material": {"asset": f"materials/{material}"}}]
+    if collider:
+        comps.append({"type": "BoxCollider"})
+    out = {"name": name, "position": r3(center), "scale": r3(size), "components": comps}
+    if layer:
+        out["layer"] = layer
+    return out
+
+
+def group(name, children, **extra):
+    out = {"name": name, "children": children}
+    out.update(extra)
+    return out
+
+
+def wall(name, axis, a0, a1, at, y0, height, material, openings=(), thickness=T):
+    """A wall along `axis` ('x' or 'z') from a0 to a1, centred on the line `at` of the other
+    axis, from y0 up `height`. Each opening is (a_from, a_to, bottom, top) above y0: a
+    doorway has bottom 0, a window a sill. Pieces are named <name>_<n> so the map plan sees
+    them as walls; the pieces above an opening start high and the plan leaves them out."""
+    pieces = []
+    cursor = a0
+    for o0, o1, bottom, top in sorted(openings):
+        if o0 > cursor:
+            pieces.append((cursor, o0, 0, height))
+        if bottom > 0:
+            pieces.append((o0, o1, 0, bottom))
+        if top < height:
+            pieces.append((o0, o1, top, height))
+        cursor = o1
+    if cursor < a1:
+        pieces.append((cursor, a1, 0, height))
+    out = []
+    for i, (p0, p1, b, t) in enumerate(pieces):
+        mid, length, cy = (p0 + p1) / 2, p1 - p0, y0 + (b + t) / 2
+        if axis == "x":
+            out.append(box(f"{name}_{i}", [mid, cy, at], [length, t - b, thickness], material))
+        else:
+            out.append(box(f"{name}_{i}", [at, cy, mid], [thickness, t - b, length], material))
+    return out
+
+
+def door_gap(a, width=DOOR_W, height=DOOR_H):
+    """An opening for a door whose near jamb is at a."""
+    return (a, a + width, 0, height)
+
+
+def window_gap(a, width=1.0, sill=1.0, top=2.1):
+    return (a, a + width, sill, top)
+
+
+def floor(name, x0, x1, z0, z1, top, material, holes=()):
+    """A floor slab whose upper face is at `top`, with rectangular stairwells cut out
+    (x0, x1, z0, z1). The slab is split into strips along x between the holes' edges."""
+    xs = sorted({x0, x1, *[h[0] for h in holes], *[h[1] for h in holes]})
+    out = []
+    n = 0
+    for xa, xb in zip(xs, xs[1:]):
+        if xb <= x0 or xa >= x1:
+            continue
+        cuts = sorted((h[2], h[3]) for h in holes if h[0] <= xa and h[1] >= xb)
+        cursor = z0
+        spans = []
+        for c0, c1 in cuts:
+            if c0 > cursor:
+                spans.append((cursor, c0))
+            cursor = max(cursor, c1)
+        if cursor < z1:
+            spans.append((cursor, z1))
+        for za, zb in spans:
+            out.append(box(f"{name}Floor_{n}", [(xa + xb) / 2, top - T / 2, (za + zb) / 2],
+                           [xb - xa, T, zb - za], material))
+            n += 1
+    return out
+
+
+def stairs(name, x0, x1, z_start, y_start, y_end, material):
+    """A straight stair climbing north (+z) from z_start: solid steps of STEP_RISE, each
+    STEP_RUN deep, so a player walks up (the step height is under the player's 0.35 m)."""
+    steps = round((y_end - y_start) / STEP_RISE)
+    out = []
+    for i in range(steps):
+        top = y_start + (i + 1) * (y_end - y_start) / steps
+        z = z_start + i * STEP_RUN
+        out.append(box(f"{name}Step_{i:02d}", [(x0 + x1) / 2, (y_start + top) / 2, z + STEP_RUN / 2],
+                       [x1 - x0, top - y_start, STEP_RUN], material))
+    return out
+
+
+def rail(name, axis, a0, a1, at, y0, material="house_planks"):
+    """A waist-high balustrade round a stairwell."""
+    return wall(name, axis, a0, a1, at, y0, 1.0, material, thickness=0.08)
+
+
+def lamp(name, pos, color=(1.0, 0.7, 0.42, 1), intensity=3.0, rng=7.0, bulb=True):
+    """A point light with a bulb on its wire hanging from the ceiling above it."""
+    out = {"name": name, "position": r3(pos),
+           "components": [{"type": "Light", "lightType": "point", "color": list(color),
+                           "intensity": intensity, "range": rng}]}
+    if bulb:
+        out["children"] = [
+            {"name": "Wire", "position": [0, 1.0, 0], "components": [
+                {"type": "MeshRenderer", "mesh": {"asset": "models/props/bulb_wire"},
+                 "material": {"asset": "materials/metal"}}]},
+            {"name": "Glass", "position": [0, 1.0, 0], "components": [
+                {"type": "MeshRenderer", "mesh": {"asset": "models/props/bulb_glass"},
+                 "material": {"asset": "materials/bulb"}}]}]
+    return out
+
+
+def spot(name, pos, rotation, color=(0.6, 0.68, 0.85, 1), intensity=2.0, rng=14.0, angle=60):
+    return {"name": name, "position": r3(pos), "rotation": r3(rotation),
+            "components": [{"type": "Light", "lightType": "spot", "color": list(color),
+                            "intensity": intensity, "range": rng, "spotAngle": angle}]}
+
+
+# What each prop wears unless told otherwise.
+PROP_MATERIALS = {
+    "bed": "wood", "table": "wood", "chair": "wood", "shelves": "wood", "barrel": "wood",
+    "cabinet_body": "wood", "piano_body": "wood_door", "crate": "crate", "mirror": "window_glass",
+    "pipe_straight": "metal", "pipe_valve": "metal", "pipe_elbow": "metal", "telephone": "metal",
+    "workbench": "wood", "locker_body": "metal", "candle": "wax",
+}
+
+
+def prop(name, model, pos, yaw=0, material=None, collider=None):
+    """A prop from data/models/props; `collider` (center, size) in its own frame."""
+    material = material or PROP_MATERIALS[model]
+    renderer = {"type": "MeshRenderer", "mesh": {"asset": f"models/props/{model}"},
+                "material": {"asset": f"materials/{material}"}}
+    comps = [renderer]
+    if collider:
+        comps.append({"type": "BoxCollider", "center": collider[0], "size": collider[1]})
+    return {"name": name, "position": r3(pos), "rotation": [0, yaw, 0], "components": comps}
+
+
+def door(name, hinge, yaw=0, key=None, open_angle=95, locked_text="door_locked"):
+    """A door hung at `hinge` (its leaf spans +x of its own frame, before `yaw`): the hinge
+    object carries the door and its collider, the leaf and frame are props."""
+    comp = {"type": "ObjectDoor", "m_openDoorAngle": [0, yaw + open_angle, 0], "m_Speed": 2.5,
+            "m_handle": {"object": f"{name}/Handle"},
+            "m_audioOpenDoor": {"asset": "audio/door_open"},
+            "m_audioCloseDoor": {"asset": "audio/door_close"},
+            "m_audioHit": {"asset": "audio/door_hit"}}
+    if key:
+        comp.update({"m_Key": {"asset": f"ItemData/{key}"}, "m_LockedText": locked_text,
+                     "m_UnLockedText": "door_unlocked",
+                     "m_audioLockedDoor": {"asset": "audio/door_locked"},
+                     "m_audioUnlockDoor": {"asset": "audio/door_unlock"}})
+    return {"name": name, "position": r3(hinge), "rotation": [0, yaw, 0],
+            "components": [
+                {"type": "BoxCollider", "center": [0.5, 1.05, 0], "size": [1.0, 2.1, 0.08]},
+                comp],
+            "children": [
+                {"name": "Leaf", "components": [
+                    {"type": "MeshRenderer", "mesh": {"asset": "models/props/door_leaf"},
+                     "material": {"asset": "materials/wood_door"}}]},
+                {"name": "Handle", "position": [0.85, 1.0, -0.06]}]}
+
+
+def frame(name, hinge, yaw=0):
+    return {"name": name, "position": r3(hinge), "rotation": [0, yaw, 0], "components": [
+        {"type": "MeshRenderer", "mesh": {"asset": "models/props/door_frame"},
+         "material": {"asset": "materials/wood"}}]}
+
+
+def volume(name, center, size, *components, active=True):
+    out = {"name": name, "layer": "Ignore Raycast", "position": r3(center),
+           "components": [{"type": "BoxCollider", "size": r3(size), "isTrigger": True},
+                          *components]}
+    if not active:
+        out["active"] = False
+    return out
+
+
+# ---------------------------------------------------------------------------------------
+# The storeys. Each returns its objects; the outer walls of every storey come from
+# `shell`, the rooms add their partitions, furniture and lamps.
+
+CELLAR_STAIR = (2.65, 3.85, 3.5)  # x0, x1, z of the first step
+MAIN_STAIR = (0.15, 1.35, 3.0)
+ATTIC_STAIR = (2.65, 3.85, 3.0)
+
+
+def stair_hole(stair, y_from, y_to):
+    x0, x1, z = stair
+    run = round((y_to - y_from) / STEP_RISE) * STEP_RUN
+    return (x0 - 0.05, x1 + 0.05, z - 0.1, z + run + 0.1)
+
+
+def shell(prefix, y0, y1, material, south=(), north=(), west=(), east=()):
+    """The four outer walls of a storey from y0 to y1 (the slab above included)."""
+    h = y1 - y0
+    return (wall(f"{prefix}WallS", "x", -T / 2, 12 + T / 2, -T / 2, y0, h, material, south)
+            + wall(f"{prefix}WallN", "x", -T / 2, 12 + T / 2, 10 + T / 2, y0, h, material, north)
+            + wall(f"{prefix}WallW", "z", 0, 10, -T / 2, y0, h, material, west)
+            + wall(f"{prefix}WallE", "z", 0, 10, 12 + T / 2, y0, h, material, east))
+
+
+def cellar():
+    """Where the player wakes: a stone room under the rooms, a stair lobby under the hall."""
+    y = CELLAR
+    hole = stair_hole(CELLAR_STAIR, CELLAR, GROUND)
+    objs = floor("Cellar", 0, 12, 0, 10, y, "house_stone")
+    objs += shell("Cellar", y, GROUND, "house_stone")
+    objs += wall("CellarWallMid", "z", 0, 10, 4, y, GROUND - y, "house_stone",
+                 [door_gap(1.0)])
+    objs += stairs("CellarStair", CELLAR_STAIR[0], CELLAR_STAIR[1], CELLAR_STAIR[2], y, GROUND,
+                   "house_planks")
+    objs += [
+        prop("Bed", "bed", [10.6, y, 1.6], yaw=90, material="wood",
+             collider=([0, 0.25, 0], [0.9, 0.5, 2.0])),
+        prop("Barrel_0", "barrel", [11.3, y, 8.9], collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
+        prop("Barrel_1", "barrel", [10.5, y, 9.2], yaw=40, collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
+        prop("Shelves", "shelves", [7.0, y, 9.6], yaw=180, collider=([0, 0.9, 0], [1.2, 1.8, 0.4])),
+        prop("Table", "table", [7.5, y, 6.0], collider=([0, 0.38, 0], [1.2, 0.76, 0.7])),
+        prop("Chair", "chair", [7.5, y, 5.2], yaw=10, collider=([0, 0.45, 0], [0.45, 0.9, 0.45])),
+        prop("Pipe_0", "pipe_straight", [5.0, y + 2.5, 9.8], yaw=90),
+        prop("Pipe_1", "pipe_valve", [4.3, y + 1.2, 9.8]),
+        lamp("Lamp_Bed", [9.5, GROUND - T - 0.6, 2.5], intensity=2.2, rng=6),
+        lamp("Lamp_Store", [7.0, GROUND - T - 0.6, 7.5], color=(0.75, 0.8, 1.0, 1), intensity=1.5,
+             rng=6),
+        lamp("Lamp_StairFoot", [2.0, GROUND - T - 0.6, 1.0], intensity=1.6, rng=6),
+    ]
+    return [group("Cellar", objs)]
+
+
+def ground():
+    """The hall with the front door and both stairs' ends, the kitchen and the parlour."""
+    y, top = GROUND, FIRST
+    hole = stair_hole(CELLAR_STAIR, CELLAR, GROUND)
+    objs = floor("Ground", 0, 12, 0, 10, y, "house_planks", [hole])
+    objs += shell("Ground", y, top, "house_plaster",
+                  south=[door_gap(1.5), window_gap(6.0, 1.2), door_gap(9.0)],
+                  north=[window_gap(6.0, 1.2), window_gap(9.5, 1.2)],
+                  east=[window_gap(2.0, 1.2), window_gap(7.0, 1.2)])
+    objs += wall("GroundWallMid", "z", 0, 10, 4, y, top - y, "house_plaster",
+                 [door_gap(1.5), door_gap(8.7)])
+    objs += wall("GroundWallRooms", "x", 4 + T / 2, 12, 5, y, top - y, "house_wallpaper",
+                 [door_gap(10.0)])
+    objs += stairs("MainStair", MAIN_STAIR[0], MAIN_STAIR[1], MAIN_STAIR[2], y, top,
+                   "house_planks")
+    # The balustrade round the cellar's stairwell: open at its north end, where the stair
+    # comes up.
+    objs += rail("CellarRailW", "z", hole[2], hole[3], hole[0] - 0.04, y)
+    objs += rail("CellarRailS", "x", hole[0] - 0.08, hole[1], hole[2] - 0.04, y)
+    objs += [
+        prop("KitchenTable", "table", [8.0, y, 2.5], collider=([0, 0.38, 0], [1.2, 0.76, 0.7])),
+        prop("KitchenChair", "chair", [8.0, y, 1.7], yaw=-20,
+             collider=([0, 0.45, 0], [0.45, 0.9, 0.45])),
+        prop("KitchenCabinet", "cabinet_body", [11.5, y, 3.5], yaw=-90,
+             collider=([0, 0.9, 0], [1.0, 1.8, 0.5])),
+        prop("ParlourPiano", "piano_body", [8.0, y, 9.4], yaw=180,
+             collider=([0, 0.6, 0], [1.5, 1.2, 0.6])),
+        prop("ParlourChair", "chair", [6.0, y, 7.5], yaw=120,
+             collider=([0, 0.45, 0], [0.45, 0.9, 0.45])),
+        prop("ParlourMirror", "mirror", [11.85, y + 1.5, 7.5], yaw=-90),
+        prop("HallTelephone", "telephone", [3.7, y + 0.9, 9.6], yaw=180),
+        frame("FrontDoorFrame", [1.5, y, 0]),
+        lamp("Lamp_Hall", [2.0, top - T - 0.6, 1.5], intensity=2.0, rng=7),
+        lamp("Lamp_HallNorth", [2.0, top - T - 0.6, 9.0], intensity=1.6, rng=6),
+        lamp("Lamp_Kitchen", [8.0, top - T - 0.6, 2.5], intensity=2.4, rng=7),
+        lamp("Lamp_Parlour", [8.0, top - T - 0.6, 7.5], color=(1.0, 0.55, 0.35, 1), intensity=1.8,
+             rng=7),
+    ]
+    return [group("Ground", objs)]
+
+
+def first():
+    """The landing, the bedroom and the study."""
+    y, top = FIRST, ATTIC
+    hole = stair_hole(MAIN_STAIR, GROUND, FIRST)
+    objs = floor("First", 0, 12, 0, 10, y, "house_planks", [hole])
+    objs += shell("First", y, top, "house_plaster",
+                  south=[window_gap(2.0, 1.0), window_gap(7.5, 1.2)],
+                  north=[window_gap(7.5, 1.2)], east=[window_gap(4.4, 1.2)])
+    objs += wall("FirstWallMid", "z", 0, 10, 4, y, top - y, "house_wallpaper",
+                 [door_gap(1.0), door_gap(8.7)])
+    objs += wall("FirstWallRooms", "x", 4 + T / 2, 12, 5, y, top - y, "house_wallpaper")
+    objs += stairs("AtticStair", ATTIC_STAIR[0], ATTIC_STAIR[1], ATTIC_STAIR[2], y, top,
+                   "house_planks")
+    objs += rail("MainRailE", "z", hole[2], hole[3], hole[1] + 0.04, y)
+    objs += rail("MainRailS", "x", hole[0], hole[1] + 0.08, hole[2] - 0.04, y)
+    objs += [
+        prop("BedroomBed", "bed", [10.8, y, 2.2], yaw=90, material="wood",
+             collider=([0, 0.25, 0], [0.9, 0.5, 2.0])),
+        prop("BedroomCabinet", "cabinet_body", [6.0, y, 4.5], yaw=180,
+             collider=([0, 0.9, 0], [1.0, 1.8, 0.5])),
+        prop("StudyTable", "table", [8.5, y, 7.5], collider=([0, 0.38, 0], [1.2, 0.76, 0.7])),
+        prop("StudyChair", "chair", [8.5, y, 6.8], collider=([0, 0.45, 0], [0.45, 0.9, 0.45])),
+        prop("StudyShelves", "shelves", [11.6, y, 8.0], yaw=-90,
+             collider=([0, 0.9, 0], [1.2, 1.8, 0.4])),
+        lamp("Lamp_Landing", [2.0, top - T - 0.6, 9.0], intensity=1.6, rng=7),
+        lamp("Lamp_LandingSouth", [2.0, top - T - 0.6, 1.5], color=(0.8, 0.85, 1.0, 1),
+             intensity=1.2, rng=6),
+        lamp("Lamp_Bedroom", [8.0, top - T - 0.6, 2.5], intensity=1.8, rng=7),
+        lamp("Lamp_Study", [8.5, top - T - 0.6, 7.5], color=(1.0, 0.8, 0.55, 1), intensity=2.0, rng=7),
+    ]
+    return [group("First", objs)]
+
+
+def attic():
+    """One long room under the roof, reached by the attic stair."""
+    y, top = ATTIC, ROOF
+    hole = stair_hole(ATTIC_STAIR, FIRST, ATTIC)
+    objs = floor("Attic", 0, 12, 0, 10, y, "house_planks", [hole])
+    objs += [box("Roof", [6, top + T / 2, 5], [12 + 2 * T, T, 10 + 2 * T], "house_planks")]
+    objs += shell("Attic", y, top, "house_planks", east=[window_gap(4.4, 1.2, 0.9, 1.8)])
+    objs += rail("AtticRailW", "z", hole[2], hole[3], hole[0] - 0.04, y)
+    objs += rail("AtticRailS", "x", hole[0] - 0.08, hole[1] + 0.08, hole[2] - 0.04, y)
+    objs += rail("AtticRailE", "z", hole[2], hole[3], hole[1] + 0.04, y)
+    objs += [
+        prop("AtticCrate_0", "crate", [10.5, y, 8.5], yaw=15, collider=([0, 0.3, 0], [0.6, 0.6, 0.6])),
+        prop("AtticCrate_1", "crate", [11.2, y, 7.6], yaw=-10, collider=([0, 0.3, 0], [0.6, 0.6, 0.6])),
+        prop("AtticBarrel", "barrel", [6.5, y, 9.3], collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
+        prop("AtticMirror", "mirror", [11.85, y + 1.3, 2.5], yaw=-90),
+        lamp("Lamp_Attic", [7.0, top - 0.6, 5.0], color=(0.9, 0.75, 0.6, 1), intensity=1.6, rng=8),
+        lamp("Lamp_AtticStair", [3.25, top - 0.6, 8.8], intensity=1.0, rng=5),
+    ]
+    return [group("Attic", objs)]
+
+
+def yard():
+    """The walled yard south of the house: the front door opens onto it."""
+    x0, x1, z0, z1 = -10, 22, -18, 0
+    objs = [box("YardFloor", [(x0 + x1) / 2, -0.1, (z0 + z1) / 2], [x1 - x0, 0.2, z1 - z0],
+                "house_concrete")]
+    h = 2.6
+    objs += wall("YardWallS", "x", x0 - T, x1 + T, z0 - T / 2, 0, h, "house_brick")
+    objs += wall("YardWallW", "z", z0, z1, x0 - T / 2, 0, h, "house_brick")
+    objs += wall("YardWallE", "z", z0, z1, x1 + T / 2, 0, h, "house_brick")
+    objs += wall("YardWallNW", "x", x0 - T, -T, z1 + T / 2, 0, h, "house_brick")
+    objs += wall("YardWallNE", "x", 12 + T, x1 + T, z1 + T / 2, 0, h, "house_brick")
+    # The house's front above the ground floor seen from the yard: its walls are the
+    # storeys' own; the porch light hangs over the front door.
+    objs += [
+        prop("YardBarrel", "barrel", [-8.5, 0, -1.5], collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
+        prop("YardCrate", "crate", [20.5, 0, -16.5], yaw=30, collider=([0, 0.3, 0], [0.6, 0.6, 0.6])),
+        spot("Light_Porch", [2.0, 2.8, -0.6], [60, 0, 0], color=(1.0, 0.78, 0.5, 1), intensity=2.5,
+             rng=10, angle=90),
+        spot("Light_Moon", [6.0, 14.0, -14.0], [70, 0, 0], intensity=0.9, rng=30, angle=110),
+        lamp("Lamp_YardEast", [18.0, 2.4, -8.0], color=(0.55, 0.62, 0.8, 1), intensity=1.4,
+             rng=9, bulb=False),
+    ]
+    return [group("Yard", objs)]
+
+
+def route_markers():
+    """Places the walk passes through, each a volume that switches on a flag under Visited:
+    the dumped state shows which the player reached (the walk test reads them)."""
+    places = {
+        "Cellar": ([3.0, CELLAR + 1.0, 1.5], [1.6, 2, 2]),
+        "Hall": ([2.0, 1.0, 9.0], [2.4, 2, 1.6]),
+        "Landing": ([2.0, FIRST + 1.0, 9.0], [2.4, 2, 1.6]),
+        "Attic": ([7.0, ATTIC + 1.0, 5.0], [8, 2, 8]),
+        "Yard": ([2.0, 1.0, -6.0], [6, 2, 4]),
+    }
+    flags = [{"name": name, "active": False} for name in places]
+    volumes = [volume(f"Reach{name}", c, s,
+                      {"type": "TriggerActivator", "m_ActivateObject": {"object": f"Visited/{name}"}})
+               for name, (c, s) in places.items()]
+    return [group("Visited", flags), group("RouteVolumes", volumes)]
+
+
+# ---------------------------------------------------------------------------------------
+# The managers and the HUD, from the opening level.
+
+SHARED = ["GlobalManager", "SaveManager", "GameManager", "Sounds", "GameHUD", "EndHUD",
+          "Loader", "Ads", "ScreensHUD", "LoaderHUD"]
+
+
+def shared_from_slice():
+    slice_objects = json.loads((ROOT / "data/scenes/slice.json").read_text())["objects"]
+    by_name = {o["name"]: copy.deepcopy(o) for o in slice_objects if o.get("name") in SHARED}
+    save = by_name["SaveManager"]["components"][0]
+    for field in ("m_Actives", "m_Items", "m_Triggers", "m_Notes", "m_Objects", "m_Doors"):
+        save.pop(field, None)
+    by_name["Loader"]["components"][0]["sceneName"] = SCENE
+    return by_name
+
+
+def main():
+    write_materials()
+    shared = shared_from_slice()
+    objects = [shared["GlobalManager"], shared["SaveManager"], shared["GameManager"],
+               {"name": "Lighting", "components": [
+                   {"type": "SceneLighting", "fog": True, "fogColor": [0.025, 0.03, 0.04, 1],
+                    "fogMode": "exponential", "fogDensity": 0.07,
+                    "ambientLight": [0.06, 0.06, 0.075, 1]}]},
+               {"template": "templates/player", "name": "Player",
+                "position": [10.0, CELLAR, 2.6], "rotation": [0, 270, 0]}]
+    objects += cellar() + ground() + first() + attic() + yard()
+    objects += [{"name": "Tasks", "children": [{"name": "Gray"}, {"name": "Green"},
+                                               {"name": "Red"}]}]
+    objects += route_markers()
+    objects += [shared[name] for name in SHARED[3:]]
+    text = json.dumps({"objects": objects}, indent=1) + "\n"
+    (ROOT / "data" / SCENE).write_text(text)
+
+
+if __name__ == "__main__":
+    main()
