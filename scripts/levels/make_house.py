@@ -23,7 +23,10 @@ Run from the repository root: scripts/levels/make_house.py
 """
 import copy
 import json
+import math
 import pathlib
+
+from house_texts import AFTER, TEXTS
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENE = "scenes/house.json"
@@ -55,6 +58,31 @@ def write_materials():
                     "textures": {"_MainTex": f"{base}_albedo", "_BumpMap": f"{base}_normal",
                                  "_ORMMap": f"{base}_orm"}}
         (ROOT / f"data/materials/{name}.json").write_text(json.dumps(material) + "\n")
+
+
+LANGUAGES = ["en", "fr", "de", "pt", "ru", "es", "tr"]
+
+
+def write_texts():
+    """Puts the house's texts into every language table, each after the last key of its
+    kind (a table's other keys keep their order)."""
+    for lang in LANGUAGES:
+        path = ROOT / f"data/Resources/Localization/{lang}.json"
+        table = json.loads(path.read_text())
+        for key in TEXTS:
+            table.pop(key, None)
+        out = {}
+        for key, text in table.items():
+            out[key] = text
+            for prefix, after in AFTER.items():
+                if key == after:
+                    for new in TEXTS:
+                        if new.startswith(prefix):
+                            out[new] = TEXTS[new][lang]
+        missing = set(TEXTS) - set(out)
+        if missing:
+            raise SystemExit(f"{path}: no place for {sorted(missing)}")
+        path.write_text(json.dumps(out, ensure_ascii=False, indent=2) + "\n")
 
 
 # ---------------------------------------------------------------------------------------
@@ -203,19 +231,42 @@ def prop(name, model, pos, yaw=0, material=None, collider=None):
     return {"name": name, "position": r3(pos), "rotation": [0, yaw, 0], "components": comps}
 
 
-def door(name, hinge, yaw=0, key=None, open_angle=95, locked_text="door_locked"):
+def item(name, record, text, pos, model, yaw=0, **events):
+    """An item to pick up: its prop, and a collider larger than it that reaches up to the
+    eye of a player standing at it, so it is easy to aim at."""
+    return {"name": name, "position": r3(pos), "rotation": [0, yaw, 0], "components": [
+        {"type": "MeshRenderer", "mesh": {"asset": f"models/props/{model}"},
+         "material": {"asset": "materials/brass"}},
+        {"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.5, 0.6, 0.5]},
+        {"type": "ObjectItem", "m_Item": {"asset": f"ItemData/{record}"}, "m_GetItemText": text,
+         **events}]}
+
+
+def note(name, texts, pos, yaw=0):
+    """A note lying on a surface, read as dialog lines; the first read pays its points."""
+    return {"name": name, "position": r3(pos), "rotation": [0, yaw, 0], "components": [
+        {"type": "MeshRenderer", "mesh": {"asset": "models/props/item_note"},
+         "material": {"asset": "materials/paper"}},
+        {"type": "BoxCollider", "center": [0, 0.2, 0], "size": [0.5, 0.5, 0.5]},
+        {"type": "ObjectView", "m_Text": texts, "m_IsDialog": True,
+         "m_WorkOffline": {"asset": "materials/paper_read"}}]}
+
+
+def door(path, hinge, yaw=0, key=None, open_angle=95, locked_text="door_locked"):
     """A door hung at `hinge` (its leaf spans +x of its own frame, before `yaw`): the hinge
-    object carries the door and its collider, the leaf and frame are props."""
+    object carries the door and its collider, the leaf and frame are props. `path` is where
+    it stands in the scene ("Cellar/Door_Cellar")."""
+    name = path.rsplit("/", 1)[-1]
     comp = {"type": "ObjectDoor", "m_openDoorAngle": [0, yaw + open_angle, 0], "m_Speed": 2.5,
-            "m_handle": {"object": f"{name}/Handle"},
+            "m_handle": {"object": f"{path}/Handle"},
             "m_audioOpenDoor": {"asset": "audio/door_open"},
             "m_audioCloseDoor": {"asset": "audio/door_close"},
             "m_audioHit": {"asset": "audio/door_hit"}}
     if key:
         comp.update({"m_Key": {"asset": f"ItemData/{key}"}, "m_LockedText": locked_text,
                      "m_UnLockedText": "door_unlocked",
-                     "m_audioLockedDoor": {"asset": "audio/door_locked"},
-                     "m_audioUnlockDoor": {"asset": "audio/door_unlock"}})
+                     "m_audioLockDoor": {"asset": "audio/door_locked"},
+                     "m_audioUnLockDoor": {"asset": "audio/door_unlock"}})
     return {"name": name, "position": r3(hinge), "rotation": [0, yaw, 0],
             "components": [
                 {"type": "BoxCollider", "center": [0.5, 1.05, 0], "size": [1.0, 2.1, 0.08]},
@@ -225,6 +276,35 @@ def door(name, hinge, yaw=0, key=None, open_angle=95, locked_text="door_locked")
                     {"type": "MeshRenderer", "mesh": {"asset": "models/props/door_leaf"},
                      "material": {"asset": "materials/wood_door"}}]},
                 {"name": "Handle", "position": [0.85, 1.0, -0.06]}]}
+
+
+def turn(offset, yaw):
+    """A local offset (x, y, z) turned by a yaw in degrees (positive turns +z towards +x)."""
+    a = math.radians(yaw)
+    x, y, z = offset
+    return [x * math.cos(a) + z * math.sin(a), y, -x * math.sin(a) + z * math.cos(a)]
+
+
+def locker(path, pos, yaw, key, contents):
+    """A metal locker facing -z before `yaw`, its door locked by `key` (None: shut, not
+    locked), with `contents` (objects placed in its own frame) inside."""
+    name = path.rsplit("/", 1)[-1]
+    hinge = [p + o for p, o in zip(pos, turn([-0.25, 1.005, -0.26], yaw))]
+    door_obj = door(f"{path}Door", hinge, yaw=yaw, key=key, open_angle=100)
+    door_obj["components"][0] = {"type": "BoxCollider", "center": [0.25, 0, 0],
+                                 "size": [0.5, 1.84, 0.04]}
+    door_obj["children"][0]["components"][0]["mesh"] = {"asset": "models/props/locker_door"}
+    door_obj["children"][0]["components"][0]["material"] = {"asset": "materials/metal"}
+    door_obj["children"][1]["position"] = [0.44, 0, -0.03]
+    body = prop(name, "locker_body", pos, yaw=yaw)
+    # The sides and back collide, so the door is the only way in.
+    body["children"] = [
+        box("SideL", [-0.24, 1.0, 0], [0.02, 1.9, 0.5], "metal"),
+        box("SideR", [0.24, 1.0, 0], [0.02, 1.9, 0.5], "metal"),
+        box("Back", [0, 1.0, 0.24], [0.5, 1.9, 0.02], "metal")] + contents
+    for child in body["children"][:3]:
+        child["components"] = child["components"][1:]
+    return [body, door_obj]
 
 
 def frame(name, hinge, yaw=0):
@@ -258,7 +338,8 @@ def stair_hole(stair, y_from, y_to):
 
 
 def shell(prefix, y0, y1, material, south=(), north=(), west=(), east=()):
-    """The four outer walls of a storey from y0 to y1 (the slab above included)."""
+    """The four outer walls of a storey from y0 up to y1, the underside of the slab above
+    (walls and slabs never share a face: the depth test could not tell them apart)."""
     h = y1 - y0
     return (wall(f"{prefix}WallS", "x", -T / 2, 12 + T / 2, -T / 2, y0, h, material, south)
             + wall(f"{prefix}WallN", "x", -T / 2, 12 + T / 2, 10 + T / 2, y0, h, material, north)
@@ -271,12 +352,16 @@ def cellar():
     y = CELLAR
     hole = stair_hole(CELLAR_STAIR, CELLAR, GROUND)
     objs = floor("Cellar", 0, 12, 0, 10, y, "house_stone")
-    objs += shell("Cellar", y, GROUND, "house_stone")
-    objs += wall("CellarWallMid", "z", 0, 10, 4, y, GROUND - y, "house_stone",
+    objs += shell("Cellar", y, GROUND - T, "house_stone")
+    objs += wall("CellarWallMid", "z", 0, 10, 4, y, GROUND - T - y, "house_stone",
                  [door_gap(1.0)])
     objs += stairs("CellarStair", CELLAR_STAIR[0], CELLAR_STAIR[1], CELLAR_STAIR[2], y, GROUND,
                    "house_planks")
     objs += [
+        # Locked from both sides; its key waits on the shelves by the barrels.
+        door("Cellar/Door_Cellar", [4.0, y, 1.0], yaw=270, key="k0", open_angle=-95),
+        item("Key_Cellar", "k0", "get_key", [7.0, y + 1.05, 9.35], "key", yaw=180),
+        note("Note_Cellar", ["note_002", "note_003"], [7.5, y + 0.78, 6.0]),
         prop("Bed", "bed", [10.6, y, 1.6], yaw=90, material="wood",
              collider=([0, 0.25, 0], [0.9, 0.5, 2.0])),
         prop("Barrel_0", "barrel", [11.3, y, 8.9], collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
@@ -299,13 +384,13 @@ def ground():
     y, top = GROUND, FIRST
     hole = stair_hole(CELLAR_STAIR, CELLAR, GROUND)
     objs = floor("Ground", 0, 12, 0, 10, y, "house_planks", [hole])
-    objs += shell("Ground", y, top, "house_plaster",
+    objs += shell("Ground", y, top - T, "house_plaster",
                   south=[door_gap(1.5), window_gap(6.0, 1.2), door_gap(9.0)],
                   north=[window_gap(6.0, 1.2), window_gap(9.5, 1.2)],
                   east=[window_gap(2.0, 1.2), window_gap(7.0, 1.2)])
-    objs += wall("GroundWallMid", "z", 0, 10, 4, y, top - y, "house_plaster",
+    objs += wall("GroundWallMid", "z", 0, 10, 4, y, top - T - y, "house_plaster",
                  [door_gap(1.5), door_gap(8.7)])
-    objs += wall("GroundWallRooms", "x", 4 + T / 2, 12, 5, y, top - y, "house_wallpaper",
+    objs += wall("GroundWallRooms", "x", 4 + T / 2, 12, 5, y, top - T - y, "house_wallpaper",
                  [door_gap(10.0)])
     objs += stairs("MainStair", MAIN_STAIR[0], MAIN_STAIR[1], MAIN_STAIR[2], y, top,
                    "house_planks")
@@ -314,6 +399,10 @@ def ground():
     objs += rail("CellarRailW", "z", hole[2], hole[3], hole[0] - 0.04, y)
     objs += rail("CellarRailS", "x", hole[0] - 0.08, hole[1], hole[2] - 0.04, y)
     objs += [
+        door("Ground/Door_Kitchen", [4.0, y, 1.5], yaw=270, open_angle=95),
+        door("Ground/Door_Parlour", [4.0, y, 8.7], yaw=270, open_angle=95),
+        item("FirstAid_Kitchen", "fa", "get_first_aid", [8.0, y + 0.78, 2.5], "item_first_aid"),
+        item("Powder_Kitchen", "pw", "get_powder", [11.5, y + 1.8, 3.5], "item_powder"),
         prop("KitchenTable", "table", [8.0, y, 2.5], collider=([0, 0.38, 0], [1.2, 0.76, 0.7])),
         prop("KitchenChair", "chair", [8.0, y, 1.7], yaw=-20,
              collider=([0, 0.45, 0], [0.45, 0.9, 0.45])),
@@ -321,11 +410,14 @@ def ground():
              collider=([0, 0.9, 0], [1.0, 1.8, 0.5])),
         prop("ParlourPiano", "piano_body", [8.0, y, 9.4], yaw=180,
              collider=([0, 0.6, 0], [1.5, 1.2, 0.6])),
+        item("Key_Locker", "k2", "get_key_2", [8.3, y + 1.2, 9.5], "key"),
         prop("ParlourChair", "chair", [6.0, y, 7.5], yaw=120,
              collider=([0, 0.45, 0], [0.45, 0.9, 0.45])),
         prop("ParlourMirror", "mirror", [11.85, y + 1.5, 7.5], yaw=-90),
         prop("HallTelephone", "telephone", [3.7, y + 0.9, 9.6], yaw=180),
         frame("FrontDoorFrame", [1.5, y, 0]),
+        # The way out, and its key is in the attic.
+        door("Ground/Door_Front", [1.5, y, 0], key="k1", locked_text="door_locked"),
         lamp("Lamp_Hall", [2.0, top - T - 0.6, 1.5], intensity=2.0, rng=7),
         lamp("Lamp_HallNorth", [2.0, top - T - 0.6, 9.0], intensity=1.6, rng=6),
         lamp("Lamp_Kitchen", [8.0, top - T - 0.6, 2.5], intensity=2.4, rng=7),
@@ -340,17 +432,33 @@ def first():
     y, top = FIRST, ATTIC
     hole = stair_hole(MAIN_STAIR, GROUND, FIRST)
     objs = floor("First", 0, 12, 0, 10, y, "house_planks", [hole])
-    objs += shell("First", y, top, "house_plaster",
+    objs += shell("First", y, top - T, "house_plaster",
                   south=[window_gap(2.0, 1.0), window_gap(7.5, 1.2)],
                   north=[window_gap(7.5, 1.2)], east=[window_gap(4.4, 1.2)])
-    objs += wall("FirstWallMid", "z", 0, 10, 4, y, top - y, "house_wallpaper",
+    objs += wall("FirstWallMid", "z", 0, 10, 4, y, top - T - y, "house_wallpaper",
                  [door_gap(1.0), door_gap(8.7)])
-    objs += wall("FirstWallRooms", "x", 4 + T / 2, 12, 5, y, top - y, "house_wallpaper")
+    objs += wall("FirstWallRooms", "x", 4 + T / 2, 12, 5, y, top - T - y, "house_wallpaper")
     objs += stairs("AtticStair", ATTIC_STAIR[0], ATTIC_STAIR[1], ATTIC_STAIR[2], y, top,
                    "house_planks")
     objs += rail("MainRailE", "z", hole[2], hole[3], hole[1] + 0.04, y)
     objs += rail("MainRailS", "x", hole[0], hole[1] + 0.08, hole[2] - 0.04, y)
     objs += [
+        # The study is its room: a closed door it knocks on while it wanders, and opens
+        # when it gives chase.
+        door("First/Door_Study", [4.0, y, 8.7], yaw=270, open_angle=95),
+        door("First/Door_Bedroom", [4.0, y, 1.0], yaw=270, open_angle=95),
+        {"template": "templates/mob", "name": "Mob_Study", "position": [9.5, y, 7.0],
+         "rotation": [0, 270, 0], "components": [{"type": "Mob", "m_RespawnTimeSec": 60,
+                                                  "m_Score": 5}]},
+        # Armed from the start in the study's doorway: what comes out after the player
+        # steps into it.
+        {"template": "templates/trap", "name": "Trap_Study", "position": [4.7, y, 9.2],
+         "active": True},
+        item("Shield", "shd", "get_shield", [10.8, y + 0.5, 2.2], "item_shield"),
+        item("Steroids", "str", "get_steroids", [6.0, y + 1.8, 4.5], "item_steroids"),
+        item("TrapPart", "ptp", "get_part_trap", [8.5, y + 0.78, 7.5], "item_transformer_part"),
+        *locker("First/Locker_Bedroom", [11.65, y, 3.8], 90, "k2",
+                 [item("FirstAid_Locker", "fa", "get_first_aid", [0, 0.9, 0], "item_first_aid")]),
         prop("BedroomBed", "bed", [10.8, y, 2.2], yaw=90, material="wood",
              collider=([0, 0.25, 0], [0.9, 0.5, 2.0])),
         prop("BedroomCabinet", "cabinet_body", [6.0, y, 4.5], yaw=180,
@@ -383,7 +491,12 @@ def attic():
         prop("AtticCrate_1", "crate", [11.2, y, 7.6], yaw=-10, collider=([0, 0.3, 0], [0.6, 0.6, 0.6])),
         prop("AtticBarrel", "barrel", [6.5, y, 9.3], collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
         prop("AtticMirror", "mirror", [11.85, y + 1.3, 2.5], yaw=-90),
-        lamp("Lamp_Attic", [7.0, top - 0.6, 5.0], color=(0.9, 0.75, 0.6, 1), intensity=1.6, rng=8),
+        # What he took from the others, and the front door's key among it.
+        item("Key_Front", "k1", "get_key_1", [6.5, y + 0.95, 9.3], "key",
+             m_ActivateObject={"object": "Tasks/Green/Leave"},
+             m_DeActivateObject={"object": "Tasks/Green/GetOut"}),
+        note("Note_Attic", ["note_004"], [10.5, y + 0.62, 8.5]),
+        lamp("Lamp_Attic", [7.0, top - 0.6, 6.0], color=(0.9, 0.75, 0.6, 1), intensity=1.8, rng=8),
         lamp("Lamp_AtticStair", [3.25, top - 0.6, 8.8], intensity=1.0, rng=5),
     ]
     return [group("Attic", objs)]
@@ -392,7 +505,8 @@ def attic():
 def yard():
     """The walled yard south of the house: the front door opens onto it."""
     x0, x1, z0, z1 = -10, 22, -18, 0
-    objs = [box("YardFloor", [(x0 + x1) / 2, -0.1, (z0 + z1) / 2], [x1 - x0, 0.2, z1 - z0],
+    # The ground stops at the house's outer face.
+    objs = [box("YardFloor", [(x0 + x1) / 2, -0.1, (z0 + z1 - T) / 2], [x1 - x0, 0.2, z1 - T - z0],
                 "house_concrete")]
     h = 2.6
     objs += wall("YardWallS", "x", x0 - T, x1 + T, z0 - T / 2, 0, h, "house_brick")
@@ -407,11 +521,170 @@ def yard():
         prop("YardCrate", "crate", [20.5, 0, -16.5], yaw=30, collider=([0, 0.3, 0], [0.6, 0.6, 0.6])),
         spot("Light_Porch", [2.0, 2.8, -0.6], [60, 0, 0], color=(1.0, 0.78, 0.5, 1), intensity=2.5,
              rng=10, angle=90),
-        spot("Light_Moon", [6.0, 14.0, -14.0], [70, 0, 0], intensity=0.9, rng=30, angle=110),
+        spot("Light_Moon", [6.0, 14.0, -14.0], [70, 0, 0], intensity=1.6, rng=30, angle=110),
         lamp("Lamp_YardEast", [18.0, 2.4, -8.0], color=(0.55, 0.62, 0.8, 1), intensity=1.4,
              rng=9, bulb=False),
     ]
     return [group("Yard", objs)]
+
+
+# ---------------------------------------------------------------------------------------
+# The story: waking in the cellar, the key to the cellar door, the way up, the attic where
+# the front door's key lies and something stands at the far end, and the yard where the
+# thing that kept the house comes out of the fog and burns on the old grate.
+
+BOSS_HOME = [2.0, 0.0, -11.0]
+MAX_SCORE = 110  # the boss pays 100 and each note 5: both notes read choose the second ending
+
+
+def call(obj, component, method, arg=None):
+    out = {"object": obj, "component": component, "call": method}
+    if arg is not None:
+        out["arg"] = arg
+    return out
+
+
+def activate(obj, on=True):
+    return {"object": obj, "call": "SetActive", "arg": on}
+
+
+def script():
+    return [group("Script", [
+        # Waking: the two first lines once the eyes have opened.
+        {"name": "Waking", "components": [
+            {"type": "TimerOnEnable", "m_TimeSeconds": 1.2,
+             "m_ActivateObject": {"object": "Triggers/Waking"}}]},
+        # The attic: a shape at the far end, gone when the camera gets there.
+        {"name": "AtticFigure", "active": False, "position": [7.0, ATTIC, 1.2],
+         "rotation": [0, 0, 0],
+         "components": [
+             {"type": "Animation", "clip": "Idle0", "playAutomatically": True, "clips": [
+                 {"name": "Idle0", "model": "models/monster", "clip": "Idle0",
+                  "wrapMode": "loop"}]},
+             {"type": "EventsOnEnable", "m_Sound": {"asset": "audio/creature_growl_1"}},
+             {"type": "TimerOnEnable", "m_TimeSeconds": 1.5, "m_DeactivateSelf": True}],
+         "children": [
+             {"name": "Body", "components": [
+                 {"type": "SkinnedMeshRenderer", "model": {"asset": "models/monster"},
+                  "part": "MonsterBody.MonsterSkin", "material": {"asset": "materials/mob_skin"}}],
+              "children": [
+                  {"name": "Eyes", "components": [
+                      {"type": "SkinnedMeshRenderer", "model": {"asset": "models/monster"},
+                       "part": "MonsterBody.MonsterEyes",
+                       "material": {"asset": "materials/mob_eyes"}}]}]}]},
+        {"name": "AtticFigurePoint", "position": [7.0, ATTIC + 1.5, 1.2]},
+        # Cold light on the gable wall behind it, so it stands out black against the boards.
+        lamp("AtticGableLight", [7.0, ATTIC + 1.6, 0.45], (0.55, 0.62, 0.85, 1), 1.6, 3.5,
+             bulb=False),
+        # The yard: the breath in the fog, and the thing wakes.
+        {"name": "YardWakes", "active": False, "position": BOSS_HOME, "components": [
+            {"type": "EventsOnEnable", "m_DialogText": "start_text9",
+             "m_Sound": {"asset": "audio/boss_roar"}, "m_ActivateObject": {"object": "Boss"}}]},
+    ])]
+
+
+def triggers():
+    top_of_cellar = [CELLAR_STAIR[0] + 0.6, 1.0, 9.1]
+    return [group("Triggers", [
+        volume("Waking", [10.0, CELLAR + 1.1, 2.6], [1.6, 2.2, 1.6],
+               {"type": "TriggerDialog", "m_Text": ["start_text6", "start_text7"],
+                "m_SelfDisable": True}, active=False),
+        volume("HallReached", top_of_cellar, [1.4, 2.0, 1.0],
+               {"type": "TriggerActivator", "m_ActivateObject": {"object": "Tasks/Green/GetOut"},
+                "EnterEvents": [call("GameManager", "GameManager", "SetVisibleMarks")]}),
+        volume("SaveHall", top_of_cellar, [1.4, 2.0, 1.2], {"type": "TriggerSave"}),
+        volume("AtticScare", [ATTIC_STAIR[0] + 0.6, ATTIC + 1.0, 8.6], [1.4, 2.0, 1.0],
+               {"type": "TriggerLookAtPoint", "m_Point": {"object": "Script/AtticFigurePoint"},
+                "m_Duration": 3, "m_IsOnceActivator": True,
+                "m_ActivateObject": {"object": "Script/AtticFigure"},
+                "EnterEvents": [call("GameManager", "GameManager", "EventShowHintText",
+                                     "start_text8")]}),
+        volume("SaveAttic", [ATTIC_STAIR[0] + 0.6, ATTIC + 1.0, 9.4], [1.4, 2.0, 0.6],
+               {"type": "TriggerSave"}),
+        # A step past the porch light and the yard wakes.
+        volume("YardThreshold", [2.0, 1.0, -2.8], [3.0, 2.0, 0.6],
+               {"type": "TriggerActivator", "m_ActivateObject": {"object": "Script/YardWakes"},
+                "m_DeActivateObject": {"object": "Tasks/Green/Leave"}}),
+    ])]
+
+
+def tasks():
+    return [
+        {"name": "Tasks", "children": [
+            {"name": "Gray"}, {"name": "Red"},
+            {"name": "Green", "children": [
+                {"name": "GetOut", "active": False, "components": [
+                    {"type": "TaskPointer", "m_Target": {"object": "Markers/FrontDoor"},
+                     "TaskDescription": "task002_0"}]},
+                {"name": "Leave", "active": False, "components": [
+                    {"type": "TaskPointer", "m_Target": {"object": "Markers/FrontDoor"},
+                     "TaskDescription": "task002_1"}]}]}]},
+        {"name": "Markers", "children": [
+            {"name": "FrontDoor", "active": False, "position": [2.0, 2.3, 0.3],
+             "scale": [0.18, 0.18, 0.18], "components": [
+                 {"type": "MeshRenderer", "mesh": "sphere",
+                  "material": {"asset": "materials/marker_task"}}]},
+            ]},
+    ]
+
+
+def boss_fight():
+    """The yard's far end: the boss sleeps in the fog; the old grate between it and the
+    door burns what crosses it. Its death chooses the ending by the score."""
+    return [
+        {"template": "templates/boss", "name": "Boss", "position": BOSS_HOME, "active": False,
+         "components": [{"type": "Boss", "m_GameMaxScore": MAX_SCORE,
+                         "EnterEvents_1": [activate("Progress/Ending_1")],
+                         "EnterEvents_2": [activate("Progress/Ending_2")]}]},
+        {"name": "Grate", "position": [2.0, 0, -5.5],
+         "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0],
+                         "size": [6, 2, 3]},
+                        {"type": "TriggerEnemyDamage", "damage": 40, "damagefreq": 1}],
+         "children": [box("Bars", [0, 0.02, 0], [6, 0.04, 3], "trap_explosion", collider=False),
+                      lamp("Glow", [0, 0.5, 0], (1, 0.4, 0.1, 1), 1.5, 4, bulb=False)]},
+    ]
+
+
+def progress():
+    def ending(n):
+        return {"name": f"Ending_{n}", "active": False, "components": [
+            {"type": "EventTimer", "m_Delay": 1.5, "m_OnTime": [
+                call("Player", "PlayerController", "ActiveOff"),
+                activate("GameHUD/MenuButton", False), activate(f"EndHUD_{n}")]}]}
+    return [group("Progress", [ending(1), ending(2)])]
+
+
+def end_cards(end_hud):
+    """The slice's end card twice, with the words of each ending."""
+    cards = []
+    for n, words in ((1, "game_end_002"), (2, "game_end_003")):
+        card = copy.deepcopy(end_hud)
+        card["name"] = f"EndHUD_{n}"
+        for child in card["children"]:
+            for comp in child.get("components", []):
+                if comp["type"] == "UILocalizedText":
+                    comp["m_Key"] = words
+        cards.append(card)
+    return cards
+
+
+# Where the eight puzzles go, each an empty anchor until its room function is placed there:
+# the puzzle's objects become the anchor's children (their positions local to it).
+PUZZLE_PLACES = {
+    "WheelLock": ([7.0, CELLAR, 9.3], "the cellar shelves: a padlock of wheels on the store"),
+    "Phone": ([3.7, GROUND + 0.9, 9.6], "the hall telephone: a code from the notes"),
+    "Piano": ([8.0, GROUND, 9.0], "the parlour piano: the tune written in the study"),
+    "Levers": ([11.5, GROUND, 1.0], "the kitchen: the counter of the old range's levers"),
+    "Frames": ([11.8, FIRST + 1.4, 7.5], "the study wall: the swapped portraits"),
+    "Shelf": ([11.6, FIRST, 8.0], "the study shelves: the choice of what belongs"),
+    "Dials": ([11.8, ATTIC + 1.2, 5.0], "the attic gable: the dials of the clock face"),
+    "Workbench": ([18.0, 0.0, -14.0], "the yard's shed: traps built in waves"),
+}
+
+
+def puzzle_places():
+    return [group("PuzzlePlaces", [{"name": name, "position": r3(pos)}
+                                   for name, (pos, _) in PUZZLE_PLACES.items()])]
 
 
 def route_markers():
@@ -422,7 +695,7 @@ def route_markers():
         "Hall": ([2.0, 1.0, 9.0], [2.4, 2, 1.6]),
         "Landing": ([2.0, FIRST + 1.0, 9.0], [2.4, 2, 1.6]),
         "Attic": ([7.0, ATTIC + 1.0, 5.0], [8, 2, 8]),
-        "Yard": ([2.0, 1.0, -6.0], [6, 2, 4]),
+        "Yard": ([2.0, 1.0, -3.4], [4, 2, 1.0]),
     }
     flags = [{"name": name, "active": False} for name in places]
     volumes = [volume(f"Reach{name}", c, s,
@@ -442,14 +715,21 @@ def shared_from_slice():
     slice_objects = json.loads((ROOT / "data/scenes/slice.json").read_text())["objects"]
     by_name = {o["name"]: copy.deepcopy(o) for o in slice_objects if o.get("name") in SHARED}
     save = by_name["SaveManager"]["components"][0]
-    for field in ("m_Actives", "m_Items", "m_Triggers", "m_Notes", "m_Objects", "m_Doors"):
-        save.pop(field, None)
+    save.pop("m_Objects", None)
+    refs = lambda *paths: [{"object": p} for p in paths]  # noqa: E731
+    save["m_Actives"] = refs("Tasks/Green/GetOut", "Tasks/Green/Leave", "Boss")
+    save["m_Items"] = refs("Cellar/Key_Cellar", "Attic/Key_Front")
+    save["m_Notes"] = refs("Cellar/Note_Cellar", "Attic/Note_Attic")
+    save["m_Doors"] = refs("Cellar/Door_Cellar", "Ground/Door_Front")
+    save["m_Triggers"] = refs("Triggers/HallReached", "Triggers/AtticScare",
+                              "Triggers/YardThreshold")
     by_name["Loader"]["components"][0]["sceneName"] = SCENE
     return by_name
 
 
 def main():
     write_materials()
+    write_texts()
     shared = shared_from_slice()
     objects = [shared["GlobalManager"], shared["SaveManager"], shared["GameManager"],
                {"name": "Lighting", "components": [
@@ -459,10 +739,10 @@ def main():
                {"template": "templates/player", "name": "Player",
                 "position": [10.0, CELLAR, 2.6], "rotation": [0, 270, 0]}]
     objects += cellar() + ground() + first() + attic() + yard()
-    objects += [{"name": "Tasks", "children": [{"name": "Gray"}, {"name": "Green"},
-                                               {"name": "Red"}]}]
-    objects += route_markers()
-    objects += [shared[name] for name in SHARED[3:]]
+    objects += tasks() + triggers() + script() + boss_fight() + progress()
+    objects += puzzle_places() + route_markers()
+    objects += [shared[name] for name in SHARED[3:] if name != "EndHUD"]
+    objects += end_cards(shared["EndHUD"])
     text = json.dumps({"objects": objects}, indent=1) + "\n"
     (ROOT / "data" / SCENE).write_text(text)
 
