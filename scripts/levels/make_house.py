@@ -272,7 +272,9 @@ def door(path, hinge, yaw=0, key=None, open_angle=95, locked_text="door_locked")
                 {"type": "BoxCollider", "center": [0.5, 1.05, 0], "size": [1.0, 2.1, 0.08]},
                 comp],
             "children": [
-                {"name": "Leaf", "components": [
+                # The leaf and frame models span -x in the game's axes: turned about the
+                # hinge, they span +x like the collider.
+                {"name": "Leaf", "rotation": [0, 180, 0], "components": [
                     {"type": "MeshRenderer", "mesh": {"asset": "models/props/door_leaf"},
                      "material": {"asset": "materials/wood_door"}}]},
                 {"name": "Handle", "position": [0.85, 1.0, -0.06]}]}
@@ -308,7 +310,7 @@ def locker(path, pos, yaw, key, contents):
 
 
 def frame(name, hinge, yaw=0):
-    return {"name": name, "position": r3(hinge), "rotation": [0, yaw, 0], "components": [
+    return {"name": name, "position": r3(hinge), "rotation": [0, yaw + 180, 0], "components": [
         {"type": "MeshRenderer", "mesh": {"asset": "models/props/door_frame"},
          "material": {"asset": "materials/wood"}}]}
 
@@ -399,7 +401,7 @@ def ground():
     objs += rail("CellarRailW", "z", hole[2], hole[3], hole[0] - 0.04, y)
     objs += rail("CellarRailS", "x", hole[0] - 0.08, hole[1], hole[2] - 0.04, y)
     objs += [
-        door("Ground/Door_Kitchen", [4.0, y, 1.5], yaw=270, open_angle=95),
+        door("Ground/Door_Kitchen", [4.0, y, 1.5], yaw=270, key="k3", open_angle=95),
         door("Ground/Door_Parlour", [4.0, y, 8.7], yaw=270, open_angle=95),
         item("FirstAid_Kitchen", "fa", "get_first_aid", [8.0, y + 0.78, 2.5], "item_first_aid"),
         item("Powder_Kitchen", "pw", "get_powder", [11.5, y + 1.8, 3.5], "item_powder"),
@@ -411,6 +413,9 @@ def ground():
         prop("ParlourPiano", "piano_body", [8.0, y, 9.4], yaw=180,
              collider=([0, 0.6, 0], [1.5, 1.2, 0.6])),
         item("Key_Locker", "k2", "get_key_2", [8.3, y + 1.2, 9.5], "key"),
+        # The kitchen's key was dropped by the chair; the bedroom's lies in the kitchen.
+        item("Key_Kitchen", "k3", "get_key_3", [6.4, y + 0.45, 7.2], "key"),
+        item("Key_Bedroom", "k4", "get_key_4", [8.5, y + 0.78, 2.9], "key"),
         prop("ParlourChair", "chair", [6.0, y, 7.5], yaw=120,
              collider=([0, 0.45, 0], [0.45, 0.9, 0.45])),
         prop("ParlourMirror", "mirror", [11.85, y + 1.5, 7.5], yaw=-90),
@@ -446,7 +451,7 @@ def first():
         # The study is its room: a closed door it knocks on while it wanders, and opens
         # when it gives chase.
         door("First/Door_Study", [4.0, y, 8.7], yaw=270, open_angle=95),
-        door("First/Door_Bedroom", [4.0, y, 1.0], yaw=270, open_angle=95),
+        door("First/Door_Bedroom", [4.0, y, 1.0], yaw=270, key="k4", open_angle=95),
         {"template": "templates/mob", "name": "Mob_Study", "position": [9.5, y, 7.0],
          "rotation": [0, 270, 0], "components": [{"type": "Mob", "m_RespawnTimeSec": 60,
                                                   "m_Score": 5}]},
@@ -576,6 +581,13 @@ def script():
         # Cold light on the gable wall behind it, so it stands out black against the boards.
         lamp("AtticGableLight", [7.0, ATTIC + 1.6, 0.45], (0.55, 0.62, 0.85, 1), 1.6, 3.5,
              bulb=False),
+        # The landing: the bulbs die as the player comes up the main stair.
+        {"name": "BlackOut", "active": False, "components": [
+            {"type": "TimerOnEnable", "m_TimeSeconds": 0.3,
+             "m_ActivateObject": {"object": "Script/BlackOut/Fade"}}],
+         "children": [{"name": "Fade", "active": False, "components": [
+             {"type": "EventsOnEnable", "m_Sound": {"asset": "audio/blackout"},
+              "EnterEvents": [call("Player", "PlayerController", "SetColorDark", True)]}]}]},
         # The yard: the breath in the fog, and the thing wakes.
         {"name": "YardWakes", "active": False, "position": BOSS_HOME, "components": [
             {"type": "EventsOnEnable", "m_DialogText": "start_text9",
@@ -593,6 +605,10 @@ def triggers():
                {"type": "TriggerActivator", "m_ActivateObject": {"object": "Tasks/Green/GetOut"},
                 "EnterEvents": [call("GameManager", "GameManager", "SetVisibleMarks")]}),
         volume("SaveHall", top_of_cellar, [1.4, 2.0, 1.2], {"type": "TriggerSave"}),
+        volume("LandingDark", [MAIN_STAIR[0] + 0.6, FIRST + 1.0, 8.4], [1.2, 2.0, 0.6],
+               {"type": "TriggerActivator", "m_ActivateObject": {"object": "Script/BlackOut"}}),
+        volume("LandingLight", [ATTIC_STAIR[0] + 0.6, FIRST + 1.0, 3.3], [1.2, 2.0, 0.6],
+               {"type": "TriggerBlackOut", "m_IsBlack": False}),
         volume("AtticScare", [ATTIC_STAIR[0] + 0.6, ATTIC + 1.0, 8.6], [1.4, 2.0, 1.0],
                {"type": "TriggerLookAtPoint", "m_Point": {"object": "Script/AtticFigurePoint"},
                 "m_Duration": 3, "m_IsOnceActivator": True,
@@ -718,11 +734,17 @@ def shared_from_slice():
     save.pop("m_Objects", None)
     refs = lambda *paths: [{"object": p} for p in paths]  # noqa: E731
     save["m_Actives"] = refs("Tasks/Green/GetOut", "Tasks/Green/Leave", "Boss")
-    save["m_Items"] = refs("Cellar/Key_Cellar", "Attic/Key_Front")
+    save["m_Items"] = refs("Cellar/Key_Cellar", "Attic/Key_Front", "Ground/Key_Locker",
+                           "Ground/Key_Kitchen", "Ground/Key_Bedroom",
+                           "Ground/FirstAid_Kitchen", "Ground/Powder_Kitchen",
+                           "First/Shield", "First/Steroids", "First/TrapPart",
+                           "First/Locker_Bedroom/FirstAid_Locker")
     save["m_Notes"] = refs("Cellar/Note_Cellar", "Attic/Note_Attic")
-    save["m_Doors"] = refs("Cellar/Door_Cellar", "Ground/Door_Front")
-    save["m_Triggers"] = refs("Triggers/HallReached", "Triggers/AtticScare",
-                              "Triggers/YardThreshold")
+    save["m_Doors"] = refs("Cellar/Door_Cellar", "Ground/Door_Front", "Ground/Door_Kitchen",
+                           "Ground/Door_Parlour", "First/Door_Study", "First/Door_Bedroom",
+                           "First/Locker_BedroomDoor")
+    save["m_Triggers"] = refs("Triggers/HallReached", "Triggers/LandingDark",
+                              "Triggers/AtticScare", "Triggers/YardThreshold")
     by_name["Loader"]["components"][0]["sceneName"] = SCENE
     return by_name
 
