@@ -539,7 +539,7 @@ def yard():
 # thing that kept the house comes out of the fog and burns on the old grate.
 
 BOSS_HOME = [2.0, 0.0, -11.0]
-MAX_SCORE = 110  # the boss pays 100 and each note 5: both notes read choose the second ending
+MAX_SCORE = 110  # the two door keys pay 50 each, the mob 5, each note 5: both notes and the mob
 
 
 def call(obj, component, method, arg=None):
