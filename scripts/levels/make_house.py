@@ -211,20 +211,12 @@ def spot(name, pos, rotation, color=(0.6, 0.68, 0.85, 1), intensity=2.0, rng=14.
                             "intensity": intensity, "range": rng, "spotAngle": angle}]}
 
 
-# What each prop wears unless told otherwise.
-PROP_MATERIALS = {
-    "bed": "wood", "table": "wood", "chair": "wood", "shelves": "wood", "barrel": "wood",
-    "cabinet_body": "wood", "piano_body": "wood_door", "crate": "crate", "mirror": "window_glass",
-    "pipe_straight": "metal", "pipe_valve": "metal", "pipe_elbow": "metal", "telephone": "metal",
-    "workbench": "wood", "locker_body": "metal", "candle": "wax",
-}
-
-
 def prop(name, model, pos, yaw=0, material=None, collider=None):
-    """A prop from data/models/props; `collider` (center, size) in its own frame."""
-    material = material or PROP_MATERIALS[model]
-    renderer = {"type": "MeshRenderer", "mesh": {"asset": f"models/props/{model}"},
-                "material": {"asset": f"materials/{material}"}}
+    """A prop from data/models/props, in the textured materials its file names unless
+    `material` is given; `collider` (center, size) in its own frame."""
+    renderer = {"type": "MeshRenderer", "mesh": {"asset": f"models/props/{model}"}}
+    if material:
+        renderer["material"] = {"asset": f"materials/{material}"}
     comps = [renderer]
     if collider:
         comps.append({"type": "BoxCollider", "center": collider[0], "size": collider[1]})
@@ -364,7 +356,7 @@ def cellar():
         door("Cellar/Door_Cellar", [4.0, y, 1.0], yaw=270, key="k0", open_angle=-95),
         item("Key_Cellar", "k0", "get_key", [7.0, y + 1.05, 9.35], "key", yaw=180),
         note("Note_Cellar", ["note_002", "note_003"], [7.5, y + 0.78, 6.0]),
-        prop("Bed", "bed", [10.6, y, 1.6], yaw=90, material="wood",
+        prop("Bed", "bed", [10.6, y, 1.6], yaw=90,
              collider=([0, 0.25, 0], [0.9, 0.5, 2.0])),
         prop("Barrel_0", "barrel", [11.3, y, 8.9], collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
         prop("Barrel_1", "barrel", [10.5, y, 9.2], yaw=40, collider=([0, 0.45, 0], [0.6, 0.9, 0.6])),
@@ -464,7 +456,7 @@ def first():
         item("TrapPart", "ptp", "get_part_trap", [8.5, y + 0.78, 7.5], "item_transformer_part"),
         *locker("First/Locker_Bedroom", [11.65, y, 3.8], 90, "k2",
                  [item("FirstAid_Locker", "fa", "get_first_aid", [0, 0.9, 0], "item_first_aid")]),
-        prop("BedroomBed", "bed", [10.8, y, 2.2], yaw=90, material="wood",
+        prop("BedroomBed", "bed", [10.8, y, 2.2], yaw=90,
              collider=([0, 0.25, 0], [0.9, 0.5, 2.0])),
         prop("BedroomCabinet", "cabinet_body", [6.0, y, 4.5], yaw=180,
              collider=([0, 0.9, 0], [1.0, 1.8, 0.5])),
