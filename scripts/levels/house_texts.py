@@ -100,13 +100,13 @@ TEXTS = {
         "tr": "Avlu kapısı açılıyor ve sise doğru koşuyorsun.\\nArkanda ev, sıradakini bekliyor.",
     },
     "game_end_003": {
-        "en": "The yard gate gives. In your pocket, the notes of those who came before.\\nTheir names will be read.",
-        "fr": "Le portail cède. Dans votre poche, les mots de ceux qui sont venus avant.\\nOn lira leurs noms.",
-        "de": "Das Hoftor gibt nach. In deiner Tasche die Zettel derer, die vor dir kamen.\\nMan wird ihre Namen lesen.",
-        "pt": "O portão cede. No seu bolso, os bilhetes de quem veio antes.\\nOs nomes deles serão lidos.",
-        "ru": "Ворота поддаются. В кармане — записки тех, кто был здесь раньше.\\nИх имена прочтут.",
-        "es": "La verja cede. En tu bolsillo, las notas de quienes vinieron antes.\\nAlguien leerá sus nombres.",
-        "tr": "Avlu kapısı açılıyor. Cebinde, senden önce gelenlerin notları.\\nİsimleri okunacak.",
+        "en": "The gate gives. You carry the others' notes with you.\\nTheir names will be read.",
+        "fr": "Le portail cède. Vous emportez les mots des autres.\\nOn lira leurs noms.",
+        "de": "Das Tor gibt nach. Du trägst die Zettel der anderen bei dir.\\nMan wird ihre Namen lesen.",
+        "pt": "O portão cede. Você leva os bilhetes dos outros.\\nOs nomes deles serão lidos.",
+        "ru": "Ворота поддаются. Вы уносите записки других.\\nИх имена прочтут.",
+        "es": "La verja cede. Llevas contigo las notas de los otros.\\nAlguien leerá sus nombres.",
+        "tr": "Kapı açılıyor. Ötekilerin notları yanında.\\nİsimleri okunacak.",
     },
 }
 
