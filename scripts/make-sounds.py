@@ -281,6 +281,44 @@ def creature_sounds(rng):
                               lambda t: math.exp(-t * 0.45)), gain=0.85)
 
 
+def pluck(length, freq, bright):
+    """A struck reed: a tone with its octave and fifth, the upper partials dying first."""
+    out = []
+    for n in range(seconds(length)):
+        t = n / RATE
+        v = (math.sin(2 * math.pi * freq * t) * math.exp(-t * 3)
+             + bright * math.sin(2 * math.pi * 2 * freq * t) * math.exp(-t * 6)
+             + 0.5 * bright * math.sin(2 * math.pi * 3 * freq * t) * math.exp(-t * 10))
+        out.append(v * min(1.0, n / seconds(0.008)))
+    return out
+
+
+def puzzle_sounds():
+    """The puzzle rooms: the lock's wheel and its opening, the keypad's tones, the
+    harmonium's seven notes, the pieces, tiles and levers, the workbench and the chime of a
+    solved room. Its own generator, so others' recipes leave these files as they are."""
+    rng = random.Random(20261226)
+    write("puzzle_wheel_click", clicks(rng, [0.0, 0.05, 0.1], 0.2, 6000), gain=0.6)
+    write("puzzle_lock_open", clicks(rng, [0.0], 0.1, 4000) + thud(rng, 0.4, 180)
+          + chime(0.5, [523, 784]), gain=0.7)
+    # Keypad tones: a low and a high tone per key, as a telephone's.
+    rows, cols = [697, 770, 852, 941], [1209, 1336, 1477]
+    for k, key in enumerate("123456789*0#"):
+        low, high = rows[k // 3], cols[k % 3]
+        name = {"*": "star", "#": "hash"}.get(key, key)
+        tone = [0.5 * (math.sin(2 * math.pi * low * n / RATE) + math.sin(2 * math.pi * high * n / RATE))
+                * envelope(n, 0.005, 0.04, 0.18) for n in range(seconds(0.18))]
+        write("puzzle_key_" + name, tone, gain=0.45)
+    for note, freq in zip("cdefgab", [261.6, 293.7, 329.6, 349.2, 392.0, 440.0, 493.9]):
+        write("puzzle_note_" + note, pluck(1.2, freq, 0.6), gain=0.55)
+    write("puzzle_piece", thud(rng, 0.2, 240) + clicks(rng, [0.0], 0.05, 3000), gain=0.55)
+    write("puzzle_tile_turn", creak(rng, 0.25, 320) + clicks(rng, [0.0], 0.05, 5000), gain=0.5)
+    write("puzzle_lever", clicks(rng, [0.0, 0.09], 0.15, 2500) + thud(rng, 0.3, 90), gain=0.65)
+    write("puzzle_solved", chime(1.4, [392, 494, 587, 784]), gain=0.5)
+    write("puzzle_bench_build", step(rng, 0.2, 1400, 0.6) * 3 + clicks(rng, [0.0, 0.2, 0.35], 0.5, 4500),
+          gain=0.6)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     rng = random.Random(20261223)
@@ -308,6 +346,7 @@ def main():
     write("music_drone", loop_music(rng, 16.0), gain=0.35)
     # New sounds go after the old ones, so that the old files come out as they were.
     creature_sounds(rng)
+    puzzle_sounds()
 
 
 if __name__ == "__main__":

@@ -444,6 +444,15 @@ const std::array<std::string_view, LocalizationData::kKeyCount> kKeys{{
     "caption_left",
     "caption_right",
     "caption_behind",
+    // The puzzle rooms' hints, one per puzzle.
+    "puzzle_hint_lock",
+    "puzzle_hint_phone",
+    "puzzle_hint_piano",
+    "puzzle_hint_levers",
+    "puzzle_hint_frames",
+    "puzzle_hint_shelf",
+    "puzzle_hint_dials",
+    "puzzle_hint_bench",
 }};
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace game {
 // key -> text; keys the game does not declare are ignored.
 class LocalizationData : public hm::Asset {
 public:
-    static constexpr size_t kKeyCount = 430;
+    static constexpr size_t kKeyCount = 438;
 
     // The declared keys, in the game's order.
     static const std::array<std::string_view, kKeyCount>& Keys();

@@ -62,8 +62,8 @@ TEST_F(LocalizationTest, TableHoldsEveryDeclaredKeyAndOnlyThose) {
     world_.Frame(kFrame);
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/en, "
-                                        "dictionary contains: 430 entries"}));
-    EXPECT_EQ(lm->localizedText.size(), 430u);
+                                        "dictionary contains: 438 entries"}));
+    EXPECT_EQ(lm->localizedText.size(), 438u);
     log_.Clear();
 
     // Declared but not in the file, or left empty: the empty text, no log line.
@@ -99,7 +99,7 @@ TEST_F(LocalizationTest, SetLanguageReloadsOnlyForAnotherCode) {
     lm->SetLanguage("fr");
     EXPECT_EQ(log_.Lines(),
               (std::vector<std::string>{"Data loaded, file: Resources/Localization/fr, "
-                                        "dictionary contains: 430 entries"}));
+                                        "dictionary contains: 438 entries"}));
     EXPECT_EQ(lm->GetLocalizedValue("menu_exit"), "Quitter");
     log_.Clear();
 
@@ -167,7 +167,7 @@ TEST_F(LocalizationTest, SecondManagerDestroysItselfAndADestroyedOneCountsAsAbse
     world_.Frame(kFrame);
     EXPECT_EQ(world_.Find("Second"), nullptr);
     EXPECT_EQ(LocalizationManager::Instance.Get(), first);
-    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 430 "
+    EXPECT_EQ(log_.Count("Data loaded, file: Resources/Localization/en, dictionary contains: 438 "
                          "entries"),
               1);
 
@@ -188,7 +188,9 @@ TEST(LocalizationData, DeclaredKeysAreTheGamesOwnList) {
     EXPECT_EQ(keys[406], "help_gamepad") << "then the settings, start and help screens'";
     EXPECT_EQ(keys[407], "start_crate") << "then the opening level's crate hint";
     EXPECT_EQ(keys[408], "menu_comfort") << "then the comfort page";
-    EXPECT_EQ(keys.back(), "caption_behind") << "and the captions of sounds";
+    EXPECT_EQ(keys[429], "caption_behind") << "and the captions of sounds";
+    EXPECT_EQ(keys[430], "puzzle_hint_lock") << "then the puzzle rooms' hints";
+    EXPECT_EQ(keys.back(), "puzzle_hint_bench");
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(LocalizationData::IndexOf(keys[i]), static_cast<int>(i)) << keys[i];
     }
