@@ -347,7 +347,8 @@ def exit_door(name, z1):
          "m_Key": {"asset": "ItemData/k10"}, "m_LockedText": "door_locked",
          "m_audioOpenDoor": audio("door_open"), "m_audioCloseDoor": audio("door_close"),
          "m_audioLockDoor": audio("door_locked")}],
-        "children": [model("Leaf", "props/door_leaf", material="wood_door")]}
+        # The leaf's file spans -x from the hinge in our axes: turned, it fills the doorway.
+        "children": [model("Leaf", "props/door_leaf", rotation=(0, 180, 0), material="wood_door")]}
 
 
 def solved_object(name, z1, door, extra=()):
@@ -373,7 +374,7 @@ PHONE_CODE = "417295"
 
 # Rooms in order: (prefix, hint key, puzzle height on the wall).
 ROOMS = [("Lock", "puzzle_hint_lock", 1.55), ("Phone", "puzzle_hint_phone", 1.6),
-         ("Piano", "puzzle_hint_piano", 1.1), ("Levers", "puzzle_hint_levers", 1.5),
+         ("Piano", "puzzle_hint_piano", 1.3), ("Levers", "puzzle_hint_levers", 1.5),
          ("Frames", "puzzle_hint_frames", 1.55), ("Shelf", "puzzle_hint_shelf", 1.25),
          ("Dials", "puzzle_hint_dials", 1.55), ("Bench", "puzzle_hint_bench", 0.0)]
 

@@ -90,6 +90,22 @@ def cyl(radius, depth, at, surface, rot=(0, 0, 0), verts=24, bevel=0.0):
     return _finish(bpy.context.active_object, surface, bevel)
 
 
+def prism(outline, y0, y1, surface):
+    """A flat shape: the outline [(x, z), ...] (counter-clockwise seen from -Y) between the
+    depths y0 < y1."""
+    n = len(outline)
+    verts = [(x, y0, z) for x, z in outline] + [(x, y1, z) for x, z in outline]
+    faces = [tuple(range(n)), tuple(range(2 * n - 1, n - 1, -1))]
+    faces += [(i, (i + 1) % n, n + (i + 1) % n, n + i) for i in range(n)]
+    mesh = bpy.data.meshes.new("Prism")
+    mesh.from_pydata(verts, [], faces)
+    mesh.update()
+    obj = bpy.data.objects.new("Prism", mesh)
+    bpy.context.scene.collection.objects.link(obj)
+    bpy.context.view_layer.objects.active = obj
+    return _finish(obj, surface, 0)
+
+
 def ball(radius, at, surface, scale=(1, 1, 1)):
     bpy.ops.mesh.primitive_uv_sphere_add(segments=16, ring_count=8, radius=radius, location=at)
     obj = bpy.context.active_object
@@ -289,12 +305,8 @@ def dials():
     out = [(prop("DialBoard", board), "dial_board"), (prop("DialNotches", notches), "dial_notches")]
     out.append((prop("DialTile", [cyl(0.08, 0.02, (0, 0, 0), "ivory", rot=(math.pi / 2, 0, 0),
                                       verts=32)]), "dial_tile"))
-    arrow = [box((0.018, 0.01, 0.08), (0, -0.012, -0.01), "red", 0)]
-    bpy.ops.mesh.primitive_cone_add(vertices=3, radius1=0.03, radius2=0, depth=0.01,
-                                    location=(0, -0.012, 0.045), rotation=(math.pi / 2, 0, 0))
-    head = bpy.context.active_object
-    head.rotation_euler = (math.pi / 2, math.pi / 2, 0)
-    arrow.append(_finish(head, "red", 0))
+    arrow = [box((0.018, 0.01, 0.08), (0, -0.012, -0.02), "red", 0),
+             prism([(-0.032, 0.02), (0.032, 0.02), (0, 0.07)], -0.017, -0.007, "red")]
     out.append((prop("DialArrow", arrow), "dial_arrow"))
     return out
 
