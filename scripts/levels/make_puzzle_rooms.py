@@ -263,7 +263,8 @@ def workbench(name, at, wave):
     powder lying on it, a pool of two traps and the build bar in the HUD. Each build calls
     the next object under `wave`."""
     x, y, z = at
-    bench = model(name, "props/workbench", at, material="wood", components=[
+    # The props' files face +Z in our axes: the bench is turned to show the player its front.
+    bench = model(name, "props/workbench", at, rotation=(0, 180, 0), material="wood", components=[
         {"type": "BoxCollider", "size": [1.8, 0.9, 0.75], "center": [0, 0.45, 0]},
         {"type": "QuestWorkbench", "m_Items": [{"asset": "ItemData/ptp"}, {"asset": "ItemData/pw"}],
          "m_PollObjects": [{"object": f"{name}Traps/Trap0"}, {"object": f"{name}Traps/Trap1"}],
@@ -271,7 +272,7 @@ def workbench(name, at, wave):
          "m_ProgressBar": {"object": f"{name}Bar/Bar", "component": "Slider"},
          "m_MonsterWaves": [{"object": f"{wave}/Wave0"}, {"object": f"{wave}/Wave1"}],
          "m_Not": audio("door_locked")}])
-    bench["children"] = [{"name": "Point", "position": [0.4, 0.93, -0.05]}]
+    bench["children"] = [{"name": "Point", "position": [-0.4, 0.93, 0.05]}]
     parts = [
         model(f"{name}PartTrap", "props/item_transformer_part", (x - 0.55, y + 0.92, z - 0.15),
               material="metal", components=[
