@@ -47,7 +47,8 @@ def model(name, file, pos=(0, 0, 0), rotation=None, material="metal", components
           parts=(), **extra):
     """An object drawn by one of data/models/puzzles/ (or props/ with a 'props/' prefix).
     A file is drawn with one material, so the parts of other colours are `parts`:
-    (name, file, material) children at the same point, moving with it."""
+    (name, file, material) children at the same point, moving with it, or
+    (name, file, material, position, rotation) children placed so."""
     path = file if "/" in file else f"puzzles/{file}"
     obj = {"name": name, "position": list(pos),
            "components": [{"type": "MeshRenderer", "mesh": {"asset": f"models/{path}"},
@@ -55,7 +56,7 @@ def model(name, file, pos=(0, 0, 0), rotation=None, material="metal", components
     if rotation:
         obj["rotation"] = list(rotation)
     if parts:
-        obj["children"] = [model(n, f, material=m) for n, f, m in parts]
+        obj["children"] = [model(p[0], p[1], *p[3:], material=p[2]) for p in parts]
     obj.update(extra)
     return obj
 
@@ -125,8 +126,11 @@ def keypad(name, at, solved, code):
             label = {"*": "Star", "#": "Hash"}.get(key, key)
             x, y = (col - 1) * 0.075, -0.01 - 0.07 * row
             path = f"{name}/Key{label}"
+            # The key is turned to face the wall; its label, turned back, sits on its face.
+            mark = ("Label", "keypad_label_" + {"*": "star", "#": "hash"}.get(key, key),
+                    "puzzle_bakelite", (0, 0, 0.0105), (0, 180, 0))
             children.append(model(f"Key{label}", "keypad_key", (x, y, -0.012), rotation=(0, 180, 0),
-                                  material="puzzle_ivory", components=[
+                                  material="puzzle_ivory", parts=[mark], components=[
                 {"type": "BoxCollider", "size": [0.06, 0.055, 0.02]},
                 {"type": "ObjectInvokeEvent", "EnterEvents": [
                     {"object": name, "component": "QuestPhone", "call": "MoveButton",

@@ -211,6 +211,20 @@ def keypad():
                                            0.001)]), "keypad_display"))
     out.append((prop("KeypadKey", [box((0.06, 0.02, 0.055), (0, 0, 0), "ivory", 0.005)]),
                 "keypad_key"))
+    # Each key's character, raised 1.6 mm, centred on its own origin: a level puts it on
+    # the key's face.
+    for key in "1234567890*#":
+        bpy.ops.object.text_add(location=(0, 0, 0), rotation=(math.pi / 2, 0, 0))
+        text = bpy.context.active_object
+        text.data.body = key
+        text.data.size = 0.036
+        text.data.extrude = 0.0008
+        text.data.align_x = "CENTER"
+        text.data.align_y = "CENTER"
+        bpy.ops.object.convert(target="MESH")
+        label = _finish(bpy.context.active_object, "black", 0)
+        name = {"*": "star", "#": "hash"}.get(key, key)
+        out.append((prop("KeypadLabel" + name, [label]), "keypad_label_" + name))
     return out
 
 
