@@ -4,8 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hm::InputScript script;
-    std::vector<std::string> errors;
-    if (script.Parse(hm::fuzz::Text(data, size), "fuzz.txt", errors)) {
+    if (script.Parse(hm::fuzz::Text(data, size), "fuzz.txt")) {
         for (const auto& e : script.Events()) (void)hm::InputScript::Format(e);
     }
     return 0;

@@ -3,12 +3,11 @@
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    hm::Json doc;
-    std::string error;
-    if (hm::ParseJsonText(hm::fuzz::Text(data, size), doc, error)) {
+    const hm::Result<hm::Json> parsed = hm::ParseJsonText(hm::fuzz::Text(data, size));
+    if (parsed) {
         // What was read can be written again (the state dump, prefs.json).
-        (void)doc.dump(-1, ' ', false, hm::Json::error_handler_t::replace);
-    } else if (error.empty()) {
+        (void)parsed.value.dump(-1, ' ', false, hm::Json::error_handler_t::replace);
+    } else if (parsed.status.Text().empty()) {
         __builtin_trap();  // a refusal always says why
     }
     return 0;

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)p.Load(std::filesystem::path(HM_DATA_DIR) / "project.json");
         return p;
     }();
-    hm::Json doc;
-    std::string error;
-    if (!hm::ParseJsonText(hm::fuzz::Text(data, size), doc, error)) return 0;
+    const hm::Result<hm::Json> parsed = hm::ParseJsonText(hm::fuzz::Text(data, size));
+    if (!parsed) return 0;
+    const hm::Json& doc = parsed.value;
     hm::World world;
     hm::Resources resources{HM_DATA_DIR};
     resources.SetProject(&project);

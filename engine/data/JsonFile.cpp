@@ -131,47 +131,47 @@ private:
 
 }  // namespace
 
-bool ParseJsonText(const std::string& text, Json& out, std::string& error) {
+Result<Json> ParseJsonText(const std::string& text) {
+    Result<Json> result;
     if (const size_t deep = FindTooDeep(text); deep != std::string::npos) {
-        error = LineAndColumn(text, deep) + ": nested deeper than " +
-                std::to_string(kMaxJsonDepth) + " levels";
-        return false;
+        result.status.Add(LineAndColumn(text, deep) + ": nested deeper than " +
+                          std::to_string(kMaxJsonDepth) + " levels");
+        return result;
     }
-    Json doc;
-    DocumentBuilder builder(doc);
+    DocumentBuilder builder(result.value);
     bool ok = false;
     try {
         ok = Json::sax_parse(text, &builder) && !builder.Failed();
     } catch (const std::exception& e) {
         // Nothing of the library should throw through the event interface; if a version
         // does, it is still one error of this file, not the end of the game.
-        error = std::string("cannot be read as JSON: ") + e.what();
-        return false;
+        result.value = Json();
+        result.status.Add(std::string("cannot be read as JSON: ") + e.what());
+        return result;
     }
     if (!ok) {
         const size_t byte = builder.Byte();
-        error = LineAndColumn(text, byte == 0 ? 0 : byte - 1) + ": " +
-                (builder.Failed() ? builder.Message() : std::string("not JSON"));
-        return false;
+        result.value = Json();
+        result.status.Add(LineAndColumn(text, byte == 0 ? 0 : byte - 1) + ": " +
+                          (builder.Failed() ? builder.Message() : std::string("not JSON")));
     }
-    out = std::move(doc);
-    return true;
+    return result;
 }
 
-bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
+Result<Json> ReadJsonFile(const std::filesystem::path& file) {
     std::string text;
-    if (!ReadTextFile(file, text)) {
-        error = "cannot be read";
-        return false;
-    }
-    return ParseJsonText(text, out, error);
+    if (!ReadTextFile(file, text)) return {Json(), Status::Failure("cannot be read")};
+    return ParseJsonText(text);
 }
 
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, LoadContext& ctx) {
-    std::string error;
-    if (ReadJsonFile(file, out, error)) return true;
-    ctx.Error(error);
-    return false;
+    Result<Json> read = ReadJsonFile(file);
+    if (!read) {
+        ctx.Error(read.status.Text());
+        return false;
+    }
+    out = std::move(read.value);
+    return true;
 }
 
 namespace {
@@ -207,18 +207,15 @@ bool SyncFolder(const std::filesystem::path& folder, std::string& error) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text,
-                         std::string& error) {
+Status WriteFileAtomically(const std::filesystem::path& file, const std::string& text) {
     // Temp file, flush to the disk, rename over the old one, flush the folder: a crash at
     // any instant leaves either the old file or the new one, whole, under `file`.
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path temp = file.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = temp.string() + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return Status::Failure(temp.string() + ": " + std::strerror(errno));
+    std::string error;
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
     if (!ok) error = temp.string() + ": " + std::strerror(errno);
     if (::close(fd) != 0 && ok) {
@@ -231,9 +228,10 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
     }
     if (!ok) {
         std::filesystem::remove(temp, ec);
-        return false;
+        return Status::Failure(error);
     }
-    return SyncFolder(file.parent_path(), error);
+    if (!SyncFolder(file.parent_path(), error)) return Status::Failure(error);
+    return {};
 }
 
 }  // namespace hm

@@ -44,6 +44,40 @@ bool FitsFloat(const Json& v) {
     return v.is_number() && std::isfinite(static_cast<float>(v.get<double>()));
 }
 
+// The store's document, checked before anything of it is taken: one error (the last
+// found) when it is not JSON, not an object, or holds a value of the wrong kind.
+Result<Json> ReadPrefsFile(const std::filesystem::path& file) {
+    Result<Json> read = ReadJsonFile(file);
+    if (!read) return read;
+    const Json& json = read.value;
+    std::string error;
+    if (!json.is_object()) {
+        return {Json(),
+                Status::Failure("expected {\"ints\": {}, \"floats\": {}, \"strings\": {}}")};
+    }
+    for (const char* section : {"ints", "floats", "strings"}) {
+        if (json.contains(section) && !json[section].is_object())
+            error = std::string(section) + ": expected an object";
+    }
+    if (error.empty()) {
+        auto check = [&](const char* section, auto test, const char* what) {
+            if (!json.contains(section)) return;
+            for (const auto& [key, value] : json[section].items()) {
+                if (!test(value)) {
+                    error = std::string(section) + "." + key + ": expected " + what;
+                    return;
+                }
+            }
+        };
+        check("ints", FitsInt, "a whole number from -2147483648 to 2147483647");
+        check("floats", FitsFloat, "a number a float holds");
+        check(
+            "strings", [](const Json& v) { return v.is_string(); }, "a string");
+    }
+    if (!error.empty()) return {Json(), Status::Failure(error)};
+    return read;
+}
+
 }  // namespace
 
 bool Prefs::Open(const std::filesystem::path& file) {
@@ -69,38 +103,10 @@ bool Prefs::Open(const std::filesystem::path& file) {
                    "analytics or screenshots).");
     }
     if (!std::filesystem::exists(file, ec)) return true;
-    Json json;
-    std::string error;
-    bool ok = ReadJsonFile(file, json, error);
-    if (ok && !json.is_object()) {
-        ok = false;
-        error = "expected {\"ints\": {}, \"floats\": {}, \"strings\": {}}";
-    }
-    if (ok) {
-        for (const char* section : {"ints", "floats", "strings"}) {
-            if (json.contains(section) && !json[section].is_object()) {
-                ok = false;
-                error = std::string(section) + ": expected an object";
-            }
-        }
-    }
-    if (ok) {
-        auto check = [&](const char* section, auto test, const char* what) {
-            if (!json.contains(section)) return;
-            for (const auto& [key, value] : json[section].items()) {
-                if (!test(value)) {
-                    ok = false;
-                    error = std::string(section) + "." + key + ": expected " + what;
-                    return;
-                }
-            }
-        };
-        check("ints", FitsInt, "a whole number from -2147483648 to 2147483647");
-        check("floats", FitsFloat, "a number a float holds");
-        check(
-            "strings", [](const Json& v) { return v.is_string(); }, "a string");
-    }
-    if (!ok) {
+    Result<Json> read = ReadPrefsFile(file);
+    const Json& json = read.value;
+    if (!read) {
+        const std::string error = read.status.Text();
         if (readOnly_) {
             // Another game holds the folder: its file is left where it is.
             Log::Error("Preferences " + file.string() + ": " + error +
@@ -195,7 +201,6 @@ Json Prefs::ToJson() const {
 bool Prefs::Save() {
     if (file_.empty()) return true;
     if (readOnly_) return false;  // said once, by Open
-    std::string error;
     // The file's other sections (written by a newer game) go back as they were read.
     ++writes_;
     Json text = ToJson();
@@ -203,8 +208,8 @@ bool Prefs::Save() {
     // A text that is not UTF-8 (set by code, never read from the file) is written with
     // U+FFFD in place of its bad bytes: the file stays readable and the game runs on.
     const std::string out = text.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
-    if (!WriteFileAtomically(file_, out, error)) {
-        Log::Error("Preferences could not be saved: " + error);
+    if (const Status written = WriteFileAtomically(file_, out); !written) {
+        Log::Error("Preferences could not be saved: " + written.Text());
         return false;
     }
     return true;

@@ -387,47 +387,45 @@ SceneLoadResult Finish(World& world, size_t mark, Builder& builder, std::vector<
     builder.ApplyFields();
     if (builder.Context().HasErrors() || !keep) {
         world.AbandonBatch(mark);
-        result.errors = builder.Context().Errors();
+        result.status = builder.Context().GetStatus();
         return result;
     }
     std::vector<Ref<SceneObject>> refs(roots.begin(), roots.end());
     world.EndBatch();
     for (auto& r : refs) {
-        if (SceneObject* o = r.Get()) result.roots.push_back(o);
+        if (SceneObject* o = r.Get()) result.value.push_back(o);
     }
-    result.ok = true;
     return result;
 }
 
 }  // namespace
 
 SceneLoadResult SceneFile::Load(const std::string& path) {
-    Json doc;
-    std::string error;
     SceneLoadResult result;
     const std::filesystem::path file = resources_.DataDir() / path;
     std::error_code ec;
     if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) {
-        result.errors.push_back(path + ": a scene path must lie inside the data folder");
+        result.status.Add(path + ": a scene path must lie inside the data folder");
         return result;
     }
     if (!std::filesystem::is_regular_file(file, ec)) {
-        result.errors.push_back(path + ": no such scene file in " + resources_.DataDir().string());
+        result.status.Add(path + ": no such scene file in " + resources_.DataDir().string());
         return result;
     }
-    if (!ReadJsonFile(file, doc, error)) {
-        result.errors.push_back(path + ": " + error);
+    const Result<Json> read = ReadJsonFile(file);
+    if (!read) {
+        result.status.Add(path + ": " + read.status.Text());
         return result;
     }
-    return LoadJson(doc, path);
+    return LoadJson(read.value, path);
 }
 
 SceneLoadResult SceneFile::LoadJson(const Json& document, const std::string& label) {
     return Build(document, label, true);
 }
 
-std::vector<std::string> SceneFile::Check(const Json& document, const std::string& label) {
-    return Build(document, label, false).errors;
+Status SceneFile::Check(const Json& document, const std::string& label) {
+    return Build(document, label, false).status;
 }
 
 SceneLoadResult SceneFile::Build(const Json& document, const std::string& label, bool keep) {
@@ -478,8 +476,8 @@ SceneObject* Instantiate(World& world, const SceneTemplate& templ, Transform* pa
     }
     SceneFile file(world, *resources, project ? *project : kDefaults);
     SceneLoadResult result = file.Instantiate(templ, parent);
-    for (const std::string& e : result.errors) Log::Error(e);
-    return result.ok && !result.roots.empty() ? result.roots.front() : nullptr;
+    for (const std::string& e : result.status.Errors()) Log::Error(e);
+    return result.Ok() && !result.value.empty() ? result.value.front() : nullptr;
 }
 
 }  // namespace hm

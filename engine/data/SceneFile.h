@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Json.h"
+#include "engine/core/Status.h"
 
 namespace hm {
 
@@ -14,11 +15,9 @@ class SceneObject;
 class SceneTemplate;
 class Transform;
 
-struct SceneLoadResult {
-    bool ok = false;
-    std::vector<std::string> errors;  // every mistake found, each naming file and place
-    std::vector<SceneObject*> roots;
-};
+// The objects a load added at the top (its roots), or every mistake found, each naming
+// file and place.
+using SceneLoadResult = Result<std::vector<SceneObject*>>;
 
 // Builds objects from scene and template files. A file with mistakes adds nothing to the
 // world: every error is reported and nothing of it starts. When it loads, all Awake and
@@ -40,7 +39,7 @@ public:
     SceneLoadResult LoadJson(const Json& document, const std::string& label);
     // Builds the document and takes it down again without running anything of it: the
     // errors a load would report.
-    std::vector<std::string> Check(const Json& document, const std::string& label);
+    Status Check(const Json& document, const std::string& label);
     SceneLoadResult Instantiate(const SceneTemplate& templ, Transform* parent);
 
 private:

@@ -11,13 +11,12 @@ namespace hm {
 SceneManager::SceneManager(World& world, Resources& resources, const ProjectSettings& project)
     : world_(world), resources_(resources), project_(project) {}
 
-std::vector<std::string> SceneManager::LoadScene(const std::string& path) {
+Status SceneManager::LoadScene(const std::string& path) {
     ++loadSteps_;
     world_.ClearScene();
     SceneFile file(world_, resources_, project_);
     world_.SetScenePath(path);
-    SceneLoadResult result = file.Load(path);
-    return result.errors;
+    return file.Load(path).status;
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& path) {
@@ -32,20 +31,22 @@ void SceneManager::EndFrame() {
     ++loadSteps_;
     // One load at a time, a stage per frame, so a loading screen can show progress.
     Pending& p = pending_.front();
-    std::string error;
     switch (p.stage) {
-        case Stage::Read:
-            if (!ReadJsonFile(resources_.DataDir() / p.op->path, p.document, error)) {
-                p.op->errors.push_back(p.op->path + ": " + error);
+        case Stage::Read: {
+            Result<Json> read = ReadJsonFile(resources_.DataDir() / p.op->path);
+            p.document = std::move(read.value);
+            if (!read) {
+                p.op->status.Add(p.op->path + ": " + read.status.Text());
                 p.op->failed = true;
             }
             p.op->progress = 0.5f;
             p.stage = Stage::Check;
             break;
+        }
         case Stage::Check: {
             SceneFile file(world_, resources_, project_);
-            p.op->errors = file.Check(p.document, p.op->path);
-            p.op->failed = !p.op->errors.empty();
+            p.op->status = file.Check(p.document, p.op->path);
+            p.op->failed = !p.op->status.Ok();
             p.op->progress = 0.9f;
             p.stage = Stage::Ready;
             break;
@@ -54,7 +55,7 @@ void SceneManager::EndFrame() {
             break;
     }
     if (p.op->failed) {
-        for (const std::string& e : p.op->errors) Log::Error(e);
+        for (const std::string& e : p.op->status.Errors()) Log::Error(e);
         p.op->isDone = true;
         pending_.erase(pending_.begin());
         return;
@@ -66,9 +67,9 @@ void SceneManager::EndFrame() {
     world_.SetScenePath(done.op->path);
     SceneFile file(world_, resources_, project_);
     SceneLoadResult result = file.LoadJson(done.document, done.op->path);
-    for (const std::string& e : result.errors) Log::Error(e);
-    done.op->errors = result.errors;
-    done.op->failed = !result.ok;
+    for (const std::string& e : result.status.Errors()) Log::Error(e);
+    done.op->status = result.status;
+    done.op->failed = !result.Ok();
     done.op->progress = 1;
     done.op->isDone = true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Json.h"
+#include "engine/core/Status.h"
 #include "engine/scene/WorldSystem.h"
 
 namespace hm {
@@ -22,7 +23,7 @@ struct SceneLoadOperation {
     bool allowSceneActivation = true;
     bool isDone = false;
     bool failed = false;
-    std::vector<std::string> errors;
+    Status status;
 };
 
 // Replaces the world's scene: at once between frames, or in the background.
@@ -30,9 +31,9 @@ class SceneManager : public WorldSystem {
 public:
     SceneManager(World& world, Resources& resources, const ProjectSettings& project);
 
-    // Loads `path` now, replacing everything not persistent. Returns the errors (empty on
-    // success); on failure the world is left empty but for persistent objects.
-    std::vector<std::string> LoadScene(const std::string& path);
+    // Loads `path` now, replacing everything not persistent. On failure the world is left
+    // empty but for persistent objects.
+    Status LoadScene(const std::string& path);
     // Starts a background load; the returned operation is updated every frame.
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& path);
 

@@ -56,8 +56,7 @@ Json DumpState(const World& world, const Prefs* prefs) {
     return j;
 }
 
-bool WriteStateDump(const World& world, const Prefs* prefs, const std::filesystem::path& file,
-                    std::string& error) {
+Status WriteStateDump(const World& world, const Prefs* prefs, const std::filesystem::path& file) {
     // One object per line: readable, and a diff shows which object changed.
     const Json state = DumpState(world, prefs);
     std::string text = "{\n";
@@ -77,7 +76,7 @@ bool WriteStateDump(const World& world, const Prefs* prefs, const std::filesyste
         }
     }
     text += "\n}\n";
-    return WriteFileAtomically(file, text, error);
+    return WriteFileAtomically(file, text);
 }
 
 }  // namespace hm

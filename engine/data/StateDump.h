@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Json.h"
+#include "engine/core/Status.h"
 
 namespace hm {
 
@@ -13,7 +14,6 @@ class Prefs;
 // inactive ones too) with its transform and the registered fields of its components, and
 // the preference store.
 Json DumpState(const World& world, const Prefs* prefs);
-bool WriteStateDump(const World& world, const Prefs* prefs, const std::filesystem::path& file,
-                    std::string& error);
+Status WriteStateDump(const World& world, const Prefs* prefs, const std::filesystem::path& file);
 
 }  // namespace hm

@@ -110,10 +110,9 @@ std::string PrefsMistake(const Json& prefs) {
 
 }  // namespace
 
-bool InputScript::Parse(const std::string& text, const std::string& label,
-                        std::vector<std::string>& errors) {
+Status InputScript::Parse(const std::string& text, const std::string& label) {
     std::vector<Event> events;
-    const size_t before = errors.size();
+    Status status;
     std::istringstream in(text);
     std::string raw;
     std::vector<float> frames;
@@ -126,7 +125,7 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
         const std::vector<std::string> w = Split(raw);
         if (w.empty()) continue;
         const std::string where = label + ":" + std::to_string(lineNo) + ": ";
-        auto bad = [&](const std::string& why) { errors.push_back(where + why); };
+        auto bad = [&](const std::string& why) { status.Add(where + why); };
         Event e;
         e.line = lineNo;
         if (!ToDouble(w[0], e.time) || e.time < 0) {
@@ -178,16 +177,13 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
                 }
                 settings.screen = size;
             } else {
-                Json prefs;
-                std::string notJson;
-                const std::string mistake = !ParseJsonText(RestAfter(raw, what), prefs, notJson)
-                                                ? "not JSON"
-                                                : PrefsMistake(prefs);
+                Result<Json> prefs = ParseJsonText(RestAfter(raw, what));
+                const std::string mistake = !prefs ? "not JSON" : PrefsMistake(prefs.value);
                 if (!mistake.empty()) {
                     bad("prefs: " + mistake);
                     continue;
                 }
-                settings.prefs = std::move(prefs);
+                settings.prefs = std::move(prefs.value);
             }
             continue;
         }
@@ -245,24 +241,21 @@ bool InputScript::Parse(const std::string& text, const std::string& label,
         }
         events.push_back(std::move(e));
     }
-    if (errors.size() != before) return false;
+    if (!status) return status;
     events_ = std::move(events);
     frames_ = std::move(frames);
     settings_ = std::move(settings);
     next_ = 0;
     frame_ = 0;
-    return true;
+    return status;
 }
 
-bool InputScript::Load(const std::filesystem::path& file, std::vector<std::string>& errors) {
+Status InputScript::Load(const std::filesystem::path& file) {
     std::ifstream in(file);
-    if (!in) {
-        errors.push_back(file.string() + ": cannot be read");
-        return false;
-    }
+    if (!in) return Status::Failure(file.string() + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(text.str(), file.string(), errors);
+    return Parse(text.str(), file.string());
 }
 
 float InputScript::NextFrameTime(float fallback) {

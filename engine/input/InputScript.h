@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Json.h"
+#include "engine/core/Status.h"
 #include "engine/input/Input.h"
 
 namespace hm {
@@ -60,9 +61,10 @@ public:
         std::optional<Json> prefs;  // as prefs.json holds them
     };
 
-    // False with messages naming the line on a mistake; nothing of a bad script is kept.
-    bool Parse(const std::string& text, const std::string& label, std::vector<std::string>& errors);
-    bool Load(const std::filesystem::path& file, std::vector<std::string>& errors);
+    // On a mistake every error names its line ("walk.txt:3: ..."); nothing of a bad script
+    // is kept.
+    Status Parse(const std::string& text, const std::string& label);
+    Status Load(const std::filesystem::path& file);
 
     // A script with frame lines steps the run by them. Starts the next frame and returns
     // its time step: the next recorded one, else `fallback` (also for scripts without

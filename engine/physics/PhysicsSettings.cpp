@@ -25,20 +25,20 @@ int ReadLayer(const Json& v, const ProjectSettings& project) {
 }
 
 void ReadMatrix(const Json& matrix, const ProjectSettings& project, PhysicsSettings& out,
-                std::vector<std::string>& errors) {
+                Status& errors) {
     const std::string place = std::string(kPlace) + "layerCollisionMatrix";
     if (!matrix.is_object()) {
-        errors.push_back(place + ": expected an object of layer name -> layers it collides with");
+        errors.Add(place + ": expected an object of layer name -> layers it collides with");
         return;
     }
     for (const auto& [key, row] : matrix.items()) {
         const int layer = ReadLayer(Json(key), project);
         if (layer < 0) {
-            errors.push_back(place + "." + key + ": no layer of that name");
+            errors.Add(place + "." + key + ": no layer of that name");
             continue;
         }
         if (!row.is_array()) {
-            errors.push_back(place + "." + key + ": expected an array of layer names");
+            errors.Add(place + "." + key + ": expected an array of layer names");
             continue;
         }
         uint32_t mask = 0;
@@ -46,7 +46,7 @@ void ReadMatrix(const Json& matrix, const ProjectSettings& project, PhysicsSetti
         for (const Json& item : row) {
             const int other = ReadLayer(item, project);
             if (other < 0) {
-                errors.push_back(place + "." + key + ": " + item.dump() + " is no layer");
+                errors.Add(place + "." + key + ": " + item.dump() + " is no layer");
                 ok = false;
                 continue;
             }
@@ -62,9 +62,7 @@ void ReadMatrix(const Json& matrix, const ProjectSettings& project, PhysicsSetti
 // The section's mistakes are errors of loading project.json.
 [[maybe_unused]] const bool kChecked =
     ProjectSettings::RegisterSectionCheck([](const ProjectSettings& project, Status& status) {
-        std::vector<std::string> errors;
-        PhysicsSettings::FromProject(project, errors);
-        for (std::string& e : errors) status.Add(std::move(e));
+        status.Add(PhysicsSettings::FromProject(project).status);
     });
 
 }  // namespace
@@ -83,14 +81,15 @@ void PhysicsSettings::SetCollides(int a, int b, bool collide) {
     set(collisionMasks[static_cast<size_t>(b)], a);
 }
 
-PhysicsSettings PhysicsSettings::FromProject(const ProjectSettings& project,
-                                             std::vector<std::string>& errors) {
-    PhysicsSettings s;
+Result<PhysicsSettings> PhysicsSettings::FromProject(const ProjectSettings& project) {
+    Result<PhysicsSettings> result;
+    PhysicsSettings& s = result.value;
+    Status& errors = result.status;
     const Json& section = project.Section("physics");
-    if (section.is_null()) return s;
+    if (section.is_null()) return result;
     if (!section.is_object()) {
-        errors.push_back("project.json: physics: expected an object");
-        return s;
+        errors.Add("project.json: physics: expected an object");
+        return result;
     }
     if (auto it = section.find("gravity"); it != section.end()) {
         const Json& g = *it;
@@ -100,20 +99,20 @@ PhysicsSettings PhysicsSettings::FromProject(const ProjectSettings& project,
         if (g.is_array() && g.size() == 3 && finite(g[0]) && finite(g[1]) && finite(g[2])) {
             s.gravity = Vec3(g[0].get<float>(), g[1].get<float>(), g[2].get<float>());
         } else {
-            errors.push_back(std::string(kPlace) + "gravity: expected [x, y, z] in m/s²");
+            errors.Add(std::string(kPlace) + "gravity: expected [x, y, z] in m/s²");
         }
     }
     if (auto it = section.find("queriesHitTriggers"); it != section.end()) {
         if (it->is_boolean()) {
             s.queriesHitTriggers = it->get<bool>();
         } else {
-            errors.push_back(std::string(kPlace) + "queriesHitTriggers: expected true or false");
+            errors.Add(std::string(kPlace) + "queriesHitTriggers: expected true or false");
         }
     }
     if (auto it = section.find("layerCollisionMatrix"); it != section.end()) {
         ReadMatrix(*it, project, s, errors);
     }
-    return s;
+    return result;
 }
 
 }  // namespace hm

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Status.h"
 
 namespace hm {
 
@@ -29,10 +30,9 @@ struct PhysicsSettings {
     bool Collides(int a, int b) const;
     void SetCollides(int a, int b, bool collide);
 
-    // Reads the project's section. Each mistake adds one message naming the place and
-    // leaves that setting at its default.
-    static PhysicsSettings FromProject(const ProjectSettings& project,
-                                       std::vector<std::string>& errors);
+    // Reads the project's section. Each mistake adds one error naming the place and leaves
+    // that setting at its default, so the value is usable either way.
+    static Result<PhysicsSettings> FromProject(const ProjectSettings& project);
 };
 
 }  // namespace hm

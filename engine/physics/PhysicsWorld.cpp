@@ -31,9 +31,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld& PhysicsWorld::Install(World& world, const ProjectSettings* project) {
     PhysicsSettings settings;
     if (project) {
-        std::vector<std::string> errors;
-        settings = PhysicsSettings::FromProject(*project, errors);
-        for (const std::string& e : errors) Log::Error(e);
+        Result<PhysicsSettings> read = PhysicsSettings::FromProject(*project);
+        settings = read.value;
+        for (const std::string& e : read.status.Errors()) Log::Error(e);
     }
     return *world.AddSystem(std::make_unique<PhysicsWorld>(world, settings));
 }

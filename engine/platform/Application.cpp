@@ -50,7 +50,8 @@ Application::~Application() {
     if (logSink_) Log::RemoveSink(logSink_);
 }
 
-bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson) {
+Status Application::Start(const Json* sceneJson) {
+    Status status;
     if (config_.logFile) {
         std::error_code dirError;
         if (config_.logFile->has_parent_path()) {
@@ -58,20 +59,20 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         }
         auto out = std::make_shared<std::ofstream>(*config_.logFile, std::ios::trunc);
         if (!*out) {
-            errors.push_back(config_.logFile->string() + ": cannot be written");
-            return false;
+            status.Add(config_.logFile->string() + ": cannot be written");
+            return status;
         }
         logSink_ = Log::AddSink([out](LogLevel, std::string_view line) {
             *out << line << '\n';
             out->flush();
         });
     }
-    if (config_.dataDir.empty()) errors.push_back("No data folder was given (--data DIR).");
+    if (config_.dataDir.empty()) status.Add("No data folder was given (--data DIR).");
     if (config_.scenePath.empty() && !sceneJson) {
-        errors.push_back("No scene was given (--scene PATH).");
+        status.Add("No scene was given (--scene PATH).");
     }
-    if (!errors.empty()) return false;
-    Status status = project_.Load(config_.dataDir / "project.json");
+    if (!status) return status;
+    status.Add(project_.Load(config_.dataDir / "project.json"));
     std::error_code ec;
     if (std::filesystem::exists(config_.dataDir / "input.json", ec)) {
         LoadContext bindings;
@@ -79,8 +80,11 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         input_.LoadBindings(config_.dataDir / "input.json", bindings);
         status.Add(bindings.GetStatus());
     }
-    errors.insert(errors.end(), status.Errors().begin(), status.Errors().end());
-    if (config_.script) hasScript_ = script_.Load(*config_.script, errors);
+    if (config_.script) {
+        const Status script = script_.Load(*config_.script);
+        hasScript_ = script.Ok();
+        status.Add(script);
+    }
     if (hasScript_) ApplyRecordedSettings();
     if (config_.seed) {
         SeedSource::Reproducible(*config_.seed);
@@ -97,9 +101,9 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
     if (config_.record) {
         std::string error;
         recorder_ = std::make_unique<InputRecorder>();
-        if (!recorder_->Open(*config_.record, error)) errors.push_back("--record: " + error);
+        if (!recorder_->Open(*config_.record, error)) status.Add("--record: " + error);
     }
-    if (!errors.empty()) return false;
+    if (!status) return status;
 
     OpenPrefs();
     runSettings_.seed = config_.seed;
@@ -112,11 +116,11 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         if (PlatformFactory factory = WindowPlatformFactory()) {
             std::string error;
             platform_ = factory(config_, error);
-            if (!platform_) errors.push_back("The window could not be opened: " + error);
+            if (!platform_) status.Add("The window could not be opened: " + error);
         } else {
-            errors.push_back("This build has no window; run with --headless --seconds S.");
+            status.Add("This build has no window; run with --headless --seconds S.");
         }
-        if (!errors.empty()) return false;
+        if (!status) return status;
     }
     if (!platform_) {
         platform_ =
@@ -156,8 +160,8 @@ bool Application::Start(std::vector<std::string>& errors, const Json* sceneJson)
         world_->SetScenePath(config_.scenePath);
         result = file.Load(config_.scenePath);
     }
-    errors.insert(errors.end(), result.errors.begin(), result.errors.end());
-    return result.ok;
+    status.Add(result.status);
+    return status;
 }
 
 void Application::ApplyRecordedSettings() {
@@ -280,15 +284,14 @@ bool Application::Done() const {
 
 void Application::Finish() {
     if (config_.frameStats) {
-        std::string error;
-        if (!frameStats_.Write(*config_.frameStats, platform_->TargetFrameRate(), error)) {
-            Log::Error("The frame statistics could not be written: " + error);
+        const Status written = frameStats_.Write(*config_.frameStats, platform_->TargetFrameRate());
+        if (!written) {
+            Log::Error("The frame statistics could not be written: " + written.Text());
         }
     }
     if (config_.dumpState && world_) {
-        std::string error;
-        if (!WriteStateDump(*world_, &prefs_, *config_.dumpState, error)) {
-            Log::Error("The state dump could not be written: " + error);
+        if (const Status written = WriteStateDump(*world_, &prefs_, *config_.dumpState); !written) {
+            Log::Error("The state dump could not be written: " + written.Text());
         }
     }
     prefs_.Save();
@@ -296,9 +299,8 @@ void Application::Finish() {
 }
 
 int Application::Run() {
-    std::vector<std::string> errors;
-    if (!Start(errors)) {
-        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    if (const Status started = Start(); !started) {
+        for (const std::string& e : started.Errors()) std::fprintf(stderr, "%s\n", e.c_str());
         return 3;
     }
     while (!Done()) Frame();

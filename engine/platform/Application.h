@@ -34,7 +34,7 @@ public:
 
     // Builds everything and loads the configured scene (or `sceneJson` instead when given).
     // On failure the errors name every mistake and nothing of the scene runs.
-    bool Start(std::vector<std::string>& errors, const Json* sceneJson = nullptr);
+    Status Start(const Json* sceneJson = nullptr);
     // One frame: events (devices and script), then the world's frame. A run with a script
     // keeps to the script's clock (its frame lines, else --frame-time), window or not.
     void Frame();

@@ -49,8 +49,8 @@ std::string FrameStats::Summary(int targetFps) const {
     return j.dump();
 }
 
-bool FrameStats::Write(const std::filesystem::path& file, int targetFps, std::string& error) const {
-    return WriteFileAtomically(file, Summary(targetFps) + "\n", error);
+Status FrameStats::Write(const std::filesystem::path& file, int targetFps) const {
+    return WriteFileAtomically(file, Summary(targetFps) + "\n");
 }
 
 }  // namespace hm

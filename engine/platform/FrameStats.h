@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/host/FrameSamples.h"
 
 namespace hm {
@@ -18,7 +19,7 @@ public:
     // Milliseconds: {"frames", "meanMs", "medianMs", "p95Ms", "maxMs", "targetFps"} and per
     // reported series {"mean", "median", "p95", "max"}, as JSON.
     std::string Summary(int targetFps) const;
-    bool Write(const std::filesystem::path& file, int targetFps, std::string& error) const;
+    Status Write(const std::filesystem::path& file, int targetFps) const;
 
 private:
     std::vector<float> frames_;

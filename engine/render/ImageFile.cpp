@@ -35,12 +35,12 @@ bool ReadImageSettings(const std::filesystem::path& image, Texture& texture, Vec
     side += ".json";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(side, ec)) return true;
-    Json json;
-    std::string why;
-    if (!ReadJsonFile(side, json, why)) {
-        error = side.string() + ": " + why;
+    const Result<Json> read = ReadJsonFile(side);
+    if (!read) {
+        error = side.string() + ": " + read.status.Text();
         return false;
     }
+    const Json& json = read.value;
     if (!json.is_object()) {
         error = side.string() + ": expected a JSON object";
         return false;

@@ -226,12 +226,12 @@ SGameSettings::ReadResult SGameSettings::FromJsonText(std::string_view text, SGa
                                                       std::string& problem) {
     out = SGameSettings{};
     problem.clear();
-    hm::Json json;
-    std::string error;
-    if (!hm::ParseJsonText(std::string(text), json, error)) {
-        problem = "not valid JSON (" + error + ")";
+    const hm::Result<hm::Json> parsed = hm::ParseJsonText(std::string(text));
+    if (!parsed) {
+        problem = "not valid JSON (" + parsed.status.Text() + ")";
         return ReadResult::Unreadable;
     }
+    const hm::Json& json = parsed.value;
     if (!json.is_object()) {
         problem = std::string("not a JSON object but ") + KindName(json);
         return ReadResult::Unreadable;

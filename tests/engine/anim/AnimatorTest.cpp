@@ -254,7 +254,9 @@ struct AnimScene : AnimWorld {
     SceneLoadResult Load(const std::string& text) {
         return file.LoadJson(Json::parse(text), "level.json");
     }
-    std::string Errors(const SceneLoadResult& r) { return ::testing::PrintToString(r.errors); }
+    std::string Errors(const SceneLoadResult& r) {
+        return ::testing::PrintToString(r.status.Errors());
+    }
 };
 
 TEST_F(AnimScene, AnAnimationFromASceneFilePlaysItsDefaultClip) {
@@ -266,7 +268,7 @@ TEST_F(AnimScene, AnAnimationFromASceneFilePlaysItsDefaultClip) {
         "children": [{"name": "Bars"}]},
         {"name": "Mob_1", "components": [{"type": "Animator",
             "controller": {"asset": "anim/mob"}}]}]})");
-    ASSERT_TRUE(r.ok) << Errors(r);
+    ASSERT_TRUE(r.Ok()) << Errors(r);
     auto* anim = world.Find("Trigger_Activate_Gate")->GetComponent<Animation>();
     EXPECT_EQ(anim->ClipCount(), 2);
     EXPECT_EQ(anim->Clip()->Name(), "Gate_Animation");
@@ -305,10 +307,10 @@ TEST_F(AnimScene, BadClipReferencesAreLoadErrorsNamingTheFiles) {
     for (const Case& c : cases) {
         auto r = Load(std::string(R"({"objects": [{"name": "Gate", "components": [)") +
                       c.components + "]}]}");
-        EXPECT_FALSE(r.ok) << c.components;
-        const bool found = std::any_of(r.errors.begin(), r.errors.end(), [&](const std::string& e) {
-            return e.find(c.error) != std::string::npos;
-        });
+        EXPECT_FALSE(r.Ok()) << c.components;
+        const bool found =
+            std::any_of(r.status.Errors().begin(), r.status.Errors().end(),
+                        [&](const std::string& e) { return e.find(c.error) != std::string::npos; });
         EXPECT_TRUE(found) << c.error << "\n in " << Errors(r);
         EXPECT_EQ(world.Find("Gate"), nullptr) << "nothing of a failed scene stays";
     }

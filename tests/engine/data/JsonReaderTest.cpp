@@ -43,11 +43,9 @@ TEST(JsonReader, BrokenTextsAreLocatedErrors) {
          "expected '[', '{', or a literal"},
     };
     for (const auto& c : cases) {
-        Json doc = Json::array({1});
-        std::string error;
-        EXPECT_FALSE(ParseJsonText(c.text, doc, error)) << c.error;
-        EXPECT_EQ(error, c.error);
-        EXPECT_EQ(doc, Json::array({1})) << "a failed read leaves the document alone";
+        const Result<Json> parsed = ParseJsonText(c.text);
+        EXPECT_EQ(parsed.status.Errors(), std::vector<std::string>{c.error});
+        EXPECT_TRUE(parsed.value.is_null()) << "a failed read keeps nothing of the text";
     }
 }
 
@@ -64,10 +62,9 @@ TEST(JsonReader, TheDepthLimitCountsOnlyNesting) {
          Json::array({1e308, -1e308, 18446744073709551615ull})},
     };
     for (const auto& c : cases) {
-        Json doc;
-        std::string error;
-        EXPECT_TRUE(ParseJsonText(c.text, doc, error)) << error;
-        EXPECT_EQ(doc, c.expected);
+        const Result<Json> parsed = ParseJsonText(c.text);
+        EXPECT_TRUE(parsed) << parsed.status.Text();
+        EXPECT_EQ(parsed.value, c.expected);
     }
 }
 
@@ -145,15 +142,14 @@ TEST(JsonReader, ConformanceCases) {
         "// c\n[1]",
     };
     for (const char* text : mustAccept) {
-        Json doc;
-        std::string error;
-        EXPECT_TRUE(ParseJsonText(text, doc, error)) << text << ": " << error;
+        const Result<Json> parsed = ParseJsonText(text);
+        EXPECT_TRUE(parsed) << text << ": " << parsed.status.Text();
     }
     for (const char* text : mustReject) {
-        Json doc;
-        std::string error;
-        EXPECT_FALSE(ParseJsonText(text, doc, error)) << text;
-        EXPECT_EQ(error.rfind("line ", 0), 0u) << text << ": " << error;
+        const Result<Json> parsed = ParseJsonText(text);
+        ASSERT_EQ(parsed.status.Count(), 1u) << text;
+        EXPECT_EQ(parsed.status.Text().rfind("line ", 0), 0u)
+            << text << ": " << parsed.status.Text();
     }
     // Left open by the standard; ours: the nearest double, 64-bit whole numbers, the last of
     // two equal keys, a leading byte-order mark skipped, nesting up to kMaxJsonDepth.
@@ -169,10 +165,9 @@ TEST(JsonReader, ConformanceCases) {
         {"\xef\xbb\xbf[1]", Json::array({1})},  // a byte-order mark is skipped
     };
     for (const auto& c : defined) {
-        Json doc;
-        std::string error;
-        EXPECT_TRUE(ParseJsonText(c.text, doc, error)) << c.text << ": " << error;
-        EXPECT_EQ(doc, c.expected) << c.text;
+        const Result<Json> parsed = ParseJsonText(c.text);
+        EXPECT_TRUE(parsed) << c.text << ": " << parsed.status.Text();
+        EXPECT_EQ(parsed.value, c.expected) << c.text;
     }
 }
 

@@ -111,9 +111,9 @@ TEST_F(PrefsKeep, UnknownSectionsSurviveASave) {
     ASSERT_TRUE(p.Open(file));
     p.SetInt("a", 5);
     ASSERT_TRUE(p.Save());
-    Json saved;
-    std::string error;
-    ASSERT_TRUE(ReadJsonFile(file, saved, error)) << error;
+    Result<Json> read = ReadJsonFile(file);
+    ASSERT_TRUE(read) << read.status.Text();
+    Json& saved = read.value;
     EXPECT_EQ(saved["ints"]["a"], 5);
     EXPECT_EQ(saved["cloud"], Json::parse(R"({"slot": [1, 2]})"));
     EXPECT_EQ(saved["version"], 3);

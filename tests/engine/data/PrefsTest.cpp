@@ -48,9 +48,9 @@ TEST_F(PrefsFixture, RoundTripsEveryTypeThroughTheFile) {
     EXPECT_EQ(b.ToJson(), a.ToJson());
 
     // The file is the documented format.
-    Json json;
-    std::string error;
-    ASSERT_TRUE(ReadJsonFile(file, json, error));
+    Result<Json> read = ReadJsonFile(file);
+    ASSERT_TRUE(read) << read.status.Text();
+    Json& json = read.value;
     EXPECT_EQ(json["ints"]["langCheck"], 1);
     EXPECT_TRUE(json["strings"]["GameSettings"].is_string());
 }
@@ -106,8 +106,9 @@ TEST_F(PrefsFixture, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
                           Case{"target is a folder", other, other}}) {
         SCOPED_TRACE(c.what);
         std::filesystem::create_directories(c.blocked / "inside");
-        std::string error;
-        EXPECT_FALSE(WriteFileAtomically(c.target, "new", error));
+        const Status written = WriteFileAtomically(c.target, "new");
+        ASSERT_EQ(written.Count(), 1u);
+        const std::string error = written.Text();
         EXPECT_NE(error.find(c.blocked.filename().string()), std::string::npos) << error;
         std::string after;
         ASSERT_TRUE(ReadTextFile(file, after));

@@ -99,7 +99,7 @@ TEST_F(SceneFileFixture, ReadsEveryKindOfFieldAndResolvesReferences) {
                                           "arg": false}]}],
          "children": [{"name": "Handle", "position": [0.4, 1, 0]}]},
         {"name": "Door_2", "components": [{"type": "TestDoor", "enabled": false}]}]})");
-    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.status.Errors());
     SceneObject* d1 = world.Find("Door_1");
     SceneObject* d2 = world.Find("Door_2");
     auto* door = d1->GetComponent<TestDoor>();
@@ -138,7 +138,7 @@ TEST_F(SceneFileFixture, ReportsEveryMistakeAtOnceAndStartsNothing) {
                           {"object": "B", "component": "TestDoor", "call": "Open", "arg": 1}]}]},
         {"name": "C", "layer": "Lava", "tag": "Nope"},
         {"components": []}]})");
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.Ok());
     const std::vector<std::string> expected = {
         "test.json: A: NoSuchType: unknown component type",
         "test.json: B: colour: unknown key of an object entry",
@@ -157,7 +157,7 @@ TEST_F(SceneFileFixture, ReportsEveryMistakeAtOnceAndStartsNothing) {
         "test.json: B: TestDoor.m_OnOpen[2]: expected a string, found a whole number",
         "test.json: B: TestDoor.m_OnOpen[3]: 'Open' takes no argument",
     };
-    EXPECT_EQ(r.errors, expected);
+    EXPECT_EQ(r.status.Errors(), expected);
     EXPECT_EQ(world.ObjectCount(), 0u) << "a failed load leaves nothing behind";
 }
 
@@ -168,7 +168,7 @@ TEST_F(SceneFileFixture, TemplatesInstantiateWithOverridesAndPathsFromTheirRoot)
         {"template": "templates/door", "name": "Front", "position": [1, 2, 3],
          "components": [{"type": "TestDoor", "m_Speed": 9, "m_Other": {"object": "Back"}}]},
         {"template": "templates/door", "name": "Back"}]})");
-    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.status.Errors());
     auto* front = world.Find("Front")->GetComponent<TestDoor>();
     auto* back = world.Find("Back")->GetComponent<TestDoor>();
     EXPECT_EQ(front->m_Speed, 9.0f);
@@ -186,7 +186,7 @@ TEST_F(SceneFileFixture, DerivedTypesInheritFieldsAndOperations) {
         {"type": "TestBigDoor", "m_Speed": 3, "m_Weight": 7,
          "m_OnOpen": [{"object": "G", "component": "TestBigDoor", "call": "SetSpeed",
              "arg": 11}]}]}]})");
-    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.status.Errors());
     auto* big = world.Find("G")->GetComponent<TestBigDoor>();
     EXPECT_EQ(big->m_Speed, 3.0f);
     EXPECT_EQ(big->m_Weight, 7.0f);
@@ -211,10 +211,11 @@ TEST_F(SceneFileFixture, InstantiatingATemplateAtRunTimeAwakesItAtOnce) {
 
 TEST_F(SceneFileFixture, ATemplateThatContainsItselfIsAnError) {
     auto r = Load(R"({"objects": [{"template": "templates/loop"}]})");
-    EXPECT_FALSE(r.ok);
-    ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_NE(r.errors[0].find("template 'templates/loop' contains itself"), std::string::npos)
-        << r.errors[0];
+    EXPECT_FALSE(r.Ok());
+    ASSERT_EQ(r.status.Errors().size(), 1u);
+    EXPECT_NE(r.status.Errors()[0].find("template 'templates/loop' contains itself"),
+              std::string::npos)
+        << r.status.Errors()[0];
 }
 
 TEST(SceneFileCheck, CheckingADocumentRunsNothingAndLeavesNothing) {
@@ -222,9 +223,9 @@ TEST(SceneFileCheck, CheckingADocumentRunsNothingAndLeavesNothing) {
     Resources resources{HM_FIXTURES_DIR "/data"};
     ProjectSettings project;
     SceneFile file(world, resources, project);
-    const auto errors = file.Check(
+    const Status checked = file.Check(
         Json::parse(R"({"objects": [{"name": "X", "components": [{"type": "TestDoor"}]}]})"), "x");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(checked) << checked.Text();
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
 

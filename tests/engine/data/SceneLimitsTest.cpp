@@ -63,9 +63,9 @@ TEST_F(SceneLimits, DeepAndHugeScenesEndInOneErrorNamingTheLimit) {
     };
     for (const auto& c : cases) {
         const SceneLoadResult r = Load(c.scene);
-        EXPECT_FALSE(r.ok) << c.error;
-        ASSERT_EQ(r.errors.size(), 1u) << c.error;
-        const std::string& e = r.errors[0];
+        EXPECT_FALSE(r.Ok()) << c.error;
+        ASSERT_EQ(r.status.Errors().size(), 1u) << c.error;
+        const std::string& e = r.status.Errors()[0];
         EXPECT_EQ(e.rfind("templates/", 0), 0u) << e;
         EXPECT_EQ(e.substr(e.size() - std::string(c.error).size()), c.error) << e;
         EXPECT_TRUE(world.Roots().empty()) << "nothing of a refused scene stays";
@@ -75,14 +75,14 @@ TEST_F(SceneLimits, DeepAndHugeScenesEndInOneErrorNamingTheLimit) {
 TEST_F(SceneLimits, ScenesAtTheLimitsLoad) {
     WriteChain("deep", SceneFile::kMaxSceneDepth - 1, 1);
     const SceneLoadResult r = Load(R"({"objects": [{"template": "templates/deep0"}]})");
-    EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    EXPECT_TRUE(r.Ok()) << (r.status.Errors().empty() ? "" : r.status.Errors()[0]);
 }
 
 TEST_F(SceneLimits, ALayerNumberOutsideTheLayersIsRefusedNotWrapped) {
     for (const char* layer : {"4294967296", "-1", "32", "18446744073709551615", "1.0"}) {
         const SceneLoadResult r =
             Load(std::string(R"({"objects": [{"name": "A", "layer": )") + layer + "}]}");
-        EXPECT_EQ(r.errors,
+        EXPECT_EQ(r.status.Errors(),
                   std::vector<std::string>{
                       "scenes/s.json: A: layer: expected a layer name or a number 0..31"})
             << layer;

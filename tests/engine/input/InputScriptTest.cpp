@@ -10,8 +10,8 @@ namespace {
 
 TEST(InputScript, PlaysEventsIntoTheFrameTheyFallIn) {
     InputScript script;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(script.Parse(R"(# walk forward, then run
+    ASSERT_EQ(script
+                  .Parse(R"(# walk forward, then run
 0.50 key W down
 0.50 key Left Shift down     # names with spaces
 1.00 axis Horizontal 1.0
@@ -24,8 +24,9 @@ TEST(InputScript, PlaysEventsIntoTheFrameTheyFallIn) {
 3.00 pad button a down
 3.00 pad axis rightx 0.6
 )",
-                             "walk.txt", errors))
-        << ::testing::PrintToString(errors);
+                         "walk.txt")
+                  .Text(),
+              "");
     EXPECT_EQ(script.Events().size(), 11u);
 
     Input input;
@@ -71,16 +72,17 @@ TEST(InputScript, PlaysEventsIntoTheFrameTheyFallIn) {
 
 TEST(InputScript, MistakesNameTheirLineAndNothingIsKept) {
     InputScript script;
-    std::vector<std::string> errors;
-    EXPECT_FALSE(
-        script.Parse("0.5 key W down\nsoon key W up\n0.2 key W up\n1.0 key W sideways\n1.5 jump\n",
-                     "bad.txt", errors));
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "bad.txt:2: expected a time in seconds, found 'soon'",
-                          "bad.txt:3: times must not go backwards",
-                          "bad.txt:4: cannot read 'key W sideways'",
-                          "bad.txt:5: cannot read 'jump'",
-                      }));
+    EXPECT_EQ(
+        script
+            .Parse("0.5 key W down\nsoon key W up\n0.2 key W up\n1.0 key W sideways\n1.5 jump\n",
+                   "bad.txt")
+            .Errors(),
+        (std::vector<std::string>{
+            "bad.txt:2: expected a time in seconds, found 'soon'",
+            "bad.txt:3: times must not go backwards",
+            "bad.txt:4: cannot read 'key W sideways'",
+            "bad.txt:5: cannot read 'jump'",
+        }));
     EXPECT_TRUE(script.Events().empty());
 }
 
@@ -99,21 +101,20 @@ TEST(InputScript, NonFiniteNumbersAreRefused) {
     };
     for (const auto& c : cases) {
         InputScript script;
-        std::vector<std::string> errors;
-        EXPECT_FALSE(script.Parse(std::string(c.line) + "\n0.5 key W up\n", "s", errors)) << c.line;
-        EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.line;
+        EXPECT_EQ(script.Parse(std::string(c.line) + "\n0.5 key W up\n", "s").Errors(),
+                  std::vector<std::string>{c.error})
+            << c.line;
     }
 }
 
 TEST(InputScript, FormatWritesWhatParseReads) {
     InputScript script;
-    std::vector<std::string> errors;
     const std::string text =
         "0.250 key Left Shift down\n1.000 axis Vertical -0.5\n1.500 mouse move 3 -4\n"
         "2.000 mouse button right up\n2.500 touch 3 move 10 20\n3.000 pad button leftshoulder "
         "down\n"
         "3.500 pad axis lefty 0.25\n4.000 mouse position 640 360\n";
-    ASSERT_TRUE(script.Parse(text, "t", errors));
+    ASSERT_EQ(script.Parse(text, "t").Text(), "");
     std::string again;
     for (const auto& e : script.Events()) again += InputScript::Format(e) + "\n";
     EXPECT_EQ(again, text);
@@ -123,8 +124,8 @@ TEST(InputScript, FormatWritesWhatParseReads) {
 // follows, even where its written time (rounded) would put it in another frame.
 TEST(InputScript, ARecordingStepsByItsFramesAndPlaysEventsInTheirFrame) {
     InputScript script;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(script.Parse(R"(# recorded
+    ASSERT_EQ(script
+                  .Parse(R"(# recorded
 0 seed 18446744073709551615
 0 scene scenes/with space.json
 0 lang de
@@ -139,8 +140,9 @@ TEST(InputScript, ARecordingStepsByItsFramesAndPlaysEventsInTheirFrame) {
 0.047 frame 0.017
 0.047 quit
 )",
-                             "rec.txt", errors))
-        << ::testing::PrintToString(errors);
+                         "rec.txt")
+                  .Text(),
+              "");
     const InputScript::RunSettings& settings = script.Settings();
     EXPECT_EQ(settings.seed, std::optional<uint64_t>(18446744073709551615u));
     EXPECT_EQ(settings.scene, "scenes/with space.json");
@@ -152,8 +154,7 @@ TEST(InputScript, ARecordingStepsByItsFramesAndPlaysEventsInTheirFrame) {
 
     // The settings read back from what FormatSettings writes, '#' included.
     InputScript again;
-    ASSERT_TRUE(again.Parse(InputScript::FormatSettings(settings), "again", errors))
-        << ::testing::PrintToString(errors);
+    ASSERT_EQ(again.Parse(InputScript::FormatSettings(settings), "again").Text(), "");
     EXPECT_EQ(again.Settings().prefs, settings.prefs);
     EXPECT_EQ(again.Settings().seed, settings.seed);
     EXPECT_EQ(again.Settings().scene, settings.scene);
@@ -212,12 +213,11 @@ TEST(InputScript, RecordingMistakesNameTheirLine) {
     };
     for (const auto& c : cases) {
         InputScript script;
-        std::vector<std::string> errors;
-        EXPECT_FALSE(script.Parse(std::string(c.line) + "\n", "r", errors));
-        EXPECT_EQ(errors, std::vector<std::string>{std::string("r:1: ") + c.first}) << c.line;
-        errors.clear();
-        EXPECT_FALSE(
-            script.Parse(std::string("0 frame 0.1\n0 key W down\n") + c.line + "\n", "r", errors));
+        EXPECT_EQ(script.Parse(std::string(c.line) + "\n", "r").Errors(),
+                  std::vector<std::string>{std::string("r:1: ") + c.first})
+            << c.line;
+        const std::vector<std::string> errors =
+            script.Parse(std::string("0 frame 0.1\n0 key W down\n") + c.line + "\n", "r").Errors();
         ASSERT_EQ(errors.size(), 1u) << c.line;
         EXPECT_EQ(errors[0].rfind(std::string("r:3: ") + c.later, 0), 0u) << errors[0];
         EXPECT_TRUE(script.Events().empty()) << "nothing of a bad script is kept";

@@ -40,7 +40,7 @@ TEST(MeshAssetScene, RendererAndColliderShareTheAssetAndWriteItBack) {
         {"type": "MeshCollider", "mesh": {"asset": "mesh/crate"}}]},
       {"name": "Box", "components": [{"type": "MeshCollider", "mesh": "cube"}]}
     ]})");
-    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.status.Errors());
     auto* renderer = l.world.Find("Crate")->GetComponent<MeshRenderer>();
     auto* collider = l.world.Find("Crate")->GetComponent<MeshCollider>();
     ASSERT_NE(renderer->GetMesh(), nullptr);
@@ -72,8 +72,8 @@ TEST(MeshAssetScene, ABrokenOrMissingAssetIsAnErrorNamingTheFileAndThePlace) {
           "mesh": {"asset": "mesh/nothing"}}]},
       {"name": "Odd", "components": [{"type": "MeshCollider", "mesh": 3}]}
     ]})");
-    EXPECT_FALSE(r.ok);
-    ASSERT_EQ(r.errors.size(), 4u) << ::testing::PrintToString(r.errors);
+    EXPECT_FALSE(r.Ok());
+    ASSERT_EQ(r.status.Errors().size(), 4u) << ::testing::PrintToString(r.status.Errors());
     const struct {
         const char* place;
         const char* says;
@@ -86,8 +86,9 @@ TEST(MeshAssetScene, ABrokenOrMissingAssetIsAnErrorNamingTheFileAndThePlace) {
         {"props.json: Odd: MeshCollider.mesh: ", "expected a primitive mesh name or {\"asset\""},
     };
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(r.errors[i].rfind(expected[i].place, 0), 0u) << r.errors[i];
-        EXPECT_NE(r.errors[i].find(expected[i].says), std::string::npos) << r.errors[i];
+        EXPECT_EQ(r.status.Errors()[i].rfind(expected[i].place, 0), 0u) << r.status.Errors()[i];
+        EXPECT_NE(r.status.Errors()[i].find(expected[i].says), std::string::npos)
+            << r.status.Errors()[i];
     }
     EXPECT_EQ(l.world.ObjectCount(), 0u);
 }

@@ -53,7 +53,7 @@ TEST(PhysicsSceneFile, LoadsEveryComponentWithItsFields) {
          "slopeLimit": 50, "skinWidth": 0.05, "detectCollisions": false}]}
     ]})");
     const SceneLoadResult r = l.Load(doc);
-    ASSERT_TRUE(r.ok) << ::testing::PrintToString(r.errors);
+    ASSERT_TRUE(r.Ok()) << ::testing::PrintToString(r.status.Errors());
 
     auto* box = l.world.Find("Crate")->GetComponent<BoxCollider>();
     EXPECT_EQ(box->center, Vec3(0, 0.5f, 0));
@@ -113,7 +113,7 @@ TEST(PhysicsSceneFile, ReportsEachBadFieldWithItsPlace) {
       {"name": "G", "components": [{"type": "CapsuleCollider", "hieght": 2}]}
     ]})");
     const SceneLoadResult r = l.Load(doc);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.Ok());
     const std::vector<std::string> places = {"physics.json: A: SphereCollider.radius: ",
                                              "physics.json: B: MeshCollider.mesh: ",
                                              "physics.json: C: MeshCollider.mesh: ",
@@ -121,11 +121,12 @@ TEST(PhysicsSceneFile, ReportsEachBadFieldWithItsPlace) {
                                              "physics.json: E: CharacterController.slopeLimit: ",
                                              "physics.json: F: BoxCollider.size: ",
                                              "physics.json: G: CapsuleCollider.hieght: "};
-    ASSERT_EQ(r.errors.size(), places.size()) << ::testing::PrintToString(r.errors);
+    ASSERT_EQ(r.status.Errors().size(), places.size())
+        << ::testing::PrintToString(r.status.Errors());
     for (size_t i = 0; i < places.size(); ++i) {
-        EXPECT_EQ(r.errors[i].rfind(places[i], 0), 0u) << r.errors[i];
+        EXPECT_EQ(r.status.Errors()[i].rfind(places[i], 0), 0u) << r.status.Errors()[i];
     }
-    EXPECT_NE(r.errors[1].find("'banana' is no primitive mesh"), std::string::npos);
+    EXPECT_NE(r.status.Errors()[1].find("'banana' is no primitive mesh"), std::string::npos);
     EXPECT_EQ(l.world.ObjectCount(), 0u) << "nothing of a broken scene stays";
 }
 
@@ -199,9 +200,9 @@ TEST(PhysicsSettingsFile, ReadsTheMatrixAndReportsMistakes) {
     ProjectSettings project;
     // The section's mistakes are the project's load errors (the game does not start).
     EXPECT_EQ(project.Load(dir / "project.json").Errors(), expected);
-    std::vector<std::string> errors;
-    const PhysicsSettings s = PhysicsSettings::FromProject(project, errors);
-    EXPECT_EQ(errors, expected);
+    const Result<PhysicsSettings> read = PhysicsSettings::FromProject(project);
+    EXPECT_EQ(read.status.Errors(), expected);
+    const PhysicsSettings& s = read.value;
     EXPECT_EQ(s.gravity, Vec3(0, -9.81f, 0)) << "defaults stand in";
     EXPECT_FALSE(s.queriesHitTriggers);
     EXPECT_TRUE(s.Collides(8, 12));

@@ -142,10 +142,8 @@ TEST_F(SdlInput, RecordingPlaysBackToTheSameInput) {
     std::stringstream text;
     text << in.rdbuf();
     InputScript script;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(script.Parse(text.str(), "rec.txt", errors))
-        << (errors.empty() ? "" : errors.front()) << "\n"
-        << text.str();
+    const Status parsed = script.Parse(text.str(), "rec.txt");
+    ASSERT_TRUE(parsed) << parsed.Text() << "\n" << text.str();
     Input replay;
     replay.SetScreenSize({1280, 720});
     const double times[] = {0.1, 0.2, 0.3, 0.4};

@@ -82,13 +82,12 @@ TEST(SdlPlatform, WindowedRunRendersIntoTheWindowAndCapturesIt) {
     Log::SetStdoutEnabled(false);
     {
         Application app(config);
-        std::vector<std::string> errors;
         const Json scene = Json::parse(R"({"objects": [
           {"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 1,
               1]}]}]})");
-        if (!app.Start(errors, &scene)) {
+        if (const Status started = app.Start(&scene); !started) {
             Log::SetStdoutEnabled(true);
-            GTEST_SKIP() << (errors.empty() ? "no window" : errors.front());
+            GTEST_SKIP() << started.Text();
         }
         auto* render = app.GetWorld().TryService<RenderSystem>();
         ASSERT_NE(render, nullptr);
@@ -120,25 +119,24 @@ TEST(SdlPlatform, FrameStatsReportTheRenderersWorkPerFrame) {
     Log::SetStdoutEnabled(false);
     {
         Application app(config);
-        std::vector<std::string> errors;
         // One cube in view: a draw of 12 triangles per frame, plus the (empty) overlay.
         const Json scene = Json::parse(R"({"objects": [
           {"name": "Camera", "components": [{"type": "Camera"}]},
           {"name": "Box", "position": [0, 0, 4], "components": [
             {"type": "MeshRenderer", "mesh": "cube",
                 "material": {"asset": "materials/crate"}}]}]})");
-        if (!app.Start(errors, &scene)) {
+        if (const Status started = app.Start(&scene); !started) {
             Log::SetStdoutEnabled(true);
-            GTEST_SKIP() << (errors.empty() ? "no window" : errors.front());
+            GTEST_SKIP() << started.Text();
         }
         ASSERT_FALSE(app.GetWorld().Service<RenderSystem>().IsNull());
         while (!app.Done()) app.Frame();
         app.Finish();
     }
     Log::SetStdoutEnabled(true);
-    Json stats;
-    std::string error;
-    ASSERT_TRUE(ReadJsonFile(userDir / "stats.json", stats, error)) << error;
+    Result<Json> read = ReadJsonFile(userDir / "stats.json");
+    ASSERT_TRUE(read) << read.status.Text();
+    const Json& stats = read.value;
     for (const char* key : {"drawCalls", "stateChanges", "triangles", "renderSubmitMs"}) {
         ASSERT_TRUE(stats.contains(key)) << key << " in " << stats.dump();
         for (const char* part : {"mean", "median", "p95", "max"})

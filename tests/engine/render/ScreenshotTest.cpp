@@ -81,9 +81,8 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAtTheRequestedTimeOnAHiddenSurface) {
     Log::SetStdoutEnabled(false);
     {
         Application app(config);
-        std::vector<std::string> errors;
         const Json scene = Json::parse(kScene);
-        ASSERT_TRUE(app.Start(errors, &scene)) << (errors.empty() ? "" : errors.front());
+        ASSERT_EQ(app.Start(&scene).Text(), "");
         while (!app.Done()) app.Frame();
         app.Finish();
     }
@@ -156,9 +155,8 @@ TEST(Screenshot, WithoutAnyGlTheRunSaysSoOnceAndGoesOn) {
     Log::SetStdoutEnabled(false);
     {
         Application app(config);
-        std::vector<std::string> errors;
         const Json scene = Json::parse(kScene);
-        ASSERT_TRUE(app.Start(errors, &scene));
+        ASSERT_EQ(app.Start(&scene).Text(), "");
         while (!app.Done()) app.Frame();
         app.Finish();
     }

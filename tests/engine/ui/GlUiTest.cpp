@@ -140,7 +140,8 @@ TEST_F(GlUi, ScreenshotOfTheExamplePanel) {
     const Json scene = Json::parse(s.substr(start + 7, end - start - 7));
     SceneFile file(*world, *resources, project);
     const SceneLoadResult result = file.LoadJson(scene, "ui.md");
-    ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors.front());
+    ASSERT_TRUE(result.Ok()) << (result.status.Errors().empty() ? ""
+                                                                : result.status.Errors().front());
     const std::filesystem::path shot = std::filesystem::path(HM_BINARY_DIR) / "ui-panel.png";
     std::filesystem::remove(shot);
     world->Frame(1.0f / 60.0f);

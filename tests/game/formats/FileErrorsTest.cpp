@@ -74,20 +74,17 @@ TEST(DataFileErrors, EveryFileKindNamesFilePlaceAndFieldInOneForm) {
          R"({"objects": [{"name": "Lamp", "components": [{"type": "Light", "range": "far"}]}]})",
          [](DataFolder& d) {
              hm::SceneFile file(d.world, d.resources, d.project);
-             Status s;
-             for (const std::string& e : file.Load("scenes/broken.json").errors) s.Add(e);
-             return s;
+             return file.Load("scenes/broken.json").status;
          },
          "scenes/broken.json: Lamp: Light.range: expected a number, found a string"},
         {"template", "templates/lamp.json",
          R"({"name": "Lamp", "components": [{"type": "Light", "intensity": [1]}]})",
          [](DataFolder& d) {
              hm::SceneFile file(d.world, d.resources, d.project);
-             Status s;
-             const auto r = file.LoadJson(
-                 hm::Json::parse(R"({"objects": [{"template": "templates/lamp"}]})"), "level.json");
-             for (const std::string& e : r.errors) s.Add(e);
-             return s;
+             return file
+                 .LoadJson(hm::Json::parse(R"({"objects": [{"template": "templates/lamp"}]})"),
+                           "level.json")
+                 .status;
          },
          "templates/lamp.json: Lamp: Light.intensity: expected a number, found an array"},
         {"animator controller", "anim/mob.controller.json",

@@ -157,9 +157,9 @@ TEST(Controls, AConnectedGamepadPlaysOnAfterASceneLoad) {
     ASSERT_TRUE(GameManager::Instance->KeyboardControl());
     const hm::Ref<PlayerController> before(PlayerController::Instance);
 
-    const auto errors =
+    const hm::Status loaded =
         p.app.GetWorld().Service<hm::SceneManager>().LoadScene("scenes/test_room.json");
-    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(loaded) << loaded.Text();
     p.app.RunFor(0.5);
     ASSERT_FALSE(before) << "the first scene's player went with its scene";
     ASSERT_TRUE(PlayerController::Instance);

@@ -45,7 +45,8 @@ void TestApp::Init(const Json* scene, const std::string& scenePath, TestAppOptio
         config.script = scriptFile_;
     }
     app_ = std::make_unique<Application>(std::move(config));
-    ok_ = app_->Start(errors_, scene);
+    status_ = app_->Start(scene);
+    ok_ = status_.Ok();
 }
 
 TestApp::~TestApp() {
@@ -57,7 +58,7 @@ TestApp::~TestApp() {
 
 std::string TestApp::ErrorText() const {
     std::string text;
-    for (const auto& e : errors_) text += e + "\n";
+    for (const auto& e : status_.Errors()) text += e + "\n";
     return text;
 }
 

@@ -30,7 +30,7 @@ public:
     ~TestApp();
 
     bool Ok() const { return ok_; }
-    const std::vector<std::string>& Errors() const { return errors_; }
+    const std::vector<std::string>& Errors() const { return status_.Errors(); }
     std::string ErrorText() const;
 
     Application& App() { return *app_; }
@@ -68,7 +68,7 @@ private:
     std::filesystem::path userDir_;
     std::filesystem::path scriptFile_;
     std::unique_ptr<Application> app_;
-    std::vector<std::string> errors_;
+    Status status_;
     bool ok_ = false;
 };
 
