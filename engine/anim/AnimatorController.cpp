@@ -194,6 +194,161 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
+// The steps of FromJson: each links one list of the file's records to the controller's
+// indices, reporting at the record's place what does not fit.
+class AnimatorController::Reader {
+public:
+    Reader(const Json& doc, LoadContext& ctx, AnimatorController& c)
+        : doc_(doc), ctx_(ctx), c_(c) {}
+
+    void Parameters(const std::vector<ParameterRecord>& records) {
+        for (size_t i = 0; i < records.size(); ++i)
+            c_.parameters_.push_back(LinkParameter(records[i], i));
+    }
+
+    void States(const std::vector<StateRecord>& records) {
+        if (Has(doc_, "states") && records.empty()) {
+            RecordPlace at(ctx_, "", "AnimatorController", "states");
+            ctx_.Error("a controller needs at least one state");
+        }
+        for (size_t i = 0; i < records.size(); ++i) c_.states_.push_back(LinkState(records[i], i));
+    }
+
+    void DefaultState(const std::string& name) {
+        if (!Has(doc_, "defaultState")) return;
+        c_.defaultState_ = c_.FindState(name);
+        if (c_.defaultState_ < 0) {
+            RecordPlace at(ctx_, "", "AnimatorController", "defaultState");
+            ctx_.Error("no state '" + name + "'");
+            c_.defaultState_ = 0;
+        }
+    }
+
+    void Transitions(const std::vector<TransitionRecord>& records) {
+        for (size_t i = 0; i < records.size(); ++i)
+            c_.transitions_.push_back(LinkTransition(records[i], i));
+    }
+
+private:
+    AnimatorController::Parameter LinkParameter(const ParameterRecord& p, size_t i) {
+        const std::string place = Item("parameters", i);
+        AnimatorController::Parameter parameter;
+        parameter.name = p.name;
+        parameter.type = p.type;
+        if (c_.FindParameter(parameter.name) >= 0) {
+            RecordPlace at(ctx_, place, "AnimatorParameter", "name");
+            ctx_.Error("a second parameter '" + parameter.name + "'");
+        }
+        const Json& d = p.defaultValue;
+        const bool flag = p.type == ParameterType::Bool || p.type == ParameterType::Trigger;
+        if (d.is_boolean() && flag) {
+            parameter.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
+        } else if (d.is_number() && !flag) {
+            RecordPlace at(ctx_, place, "AnimatorParameter", "default");
+            ReadFiniteNumber(d, parameter.defaultValue, ctx_);
+        } else if (!d.is_null()) {
+            RecordPlace at(ctx_, place, "AnimatorParameter", "default");
+            ctx_.Error("does not fit the parameter's type");
+        }
+        return parameter;
+    }
+
+    AnimatorController::State LinkState(const StateRecord& s, size_t i) {
+        AnimatorController::State state;
+        state.name = s.name;
+        state.hash = StringToHash(state.name);
+        state.clip = s.clip;
+        if (c_.FindState(state.name) >= 0) {
+            RecordPlace at(ctx_, Item("states", i), "AnimatorState", "name");
+            ctx_.Error("a second state '" + state.name + "'");
+        }
+        // Held at its end rather than rewound: a state's pose stays until it is left.
+        if (state.clip)
+            state.wrap =
+                state.clip->Wrap() == WrapMode::Loop ? WrapMode::Loop : WrapMode::ClampForever;
+        if (Has(ItemOf(doc_, "states", i), "wrapMode"))
+            state.wrap = s.wrapMode == WrapMode::Once ? WrapMode::ClampForever : s.wrapMode;
+        state.speed = s.speed;
+        return state;
+    }
+
+    AnimatorController::Transition LinkTransition(const TransitionRecord& t, size_t i) {
+        const std::string place = Item("transitions", i);
+        AnimatorController::Transition tr;
+        tr.from = t.from == "any" ? -1 : c_.FindState(t.from);
+        if (t.from != "any" && tr.from < 0) {
+            RecordPlace at(ctx_, place, "AnimatorTransition", "from");
+            ctx_.Error("no state '" + t.from + "'");
+        }
+        tr.to = c_.FindState(t.to);
+        if (tr.to < 0) {
+            RecordPlace at(ctx_, place, "AnimatorTransition", "to");
+            ctx_.Error("no state '" + t.to + "'");
+        }
+        tr.hasExitTime = t.hasExitTime;
+        tr.exitTime = t.exitTime;
+        tr.canTransitionToSelf = t.canTransitionToSelf;
+        tr.duration = std::max(0.0f, t.duration);
+        const Json& written = ItemOf(doc_, "transitions", i);
+        for (size_t k = 0; k < t.conditions.size(); ++k) {
+            const Json& condWritten = Has(written, "conditions") &&
+                                              written["conditions"].is_array() &&
+                                              k < written["conditions"].size()
+                                          ? written["conditions"][k]
+                                          : Json();
+            AnimatorController::Condition condition;
+            if (LinkCondition(t.conditions[k], condWritten, Item(place + ".conditions", k),
+                              condition))
+                tr.conditions.push_back(condition);
+        }
+        if (t.conditions.empty() && !tr.hasExitTime) {
+            RecordPlace at(ctx_, place, "AnimatorTransition", "conditions");
+            ctx_.Error("a transition needs conditions or an exit time, or it would fire at once");
+        }
+        return tr;
+    }
+
+    // False, with the one error, when the condition tests no parameter or does not fit its
+    // type; `written` is its object as the file gives it (mode and value may be left out).
+    bool LinkCondition(const ConditionRecord& j, const Json& written, const std::string& place,
+                       AnimatorController::Condition& condition) {
+        condition.parameter = c_.FindParameter(j.param);
+        if (condition.parameter < 0) {
+            RecordPlace at(ctx_, place, "AnimatorCondition", "param");
+            ctx_.Error("no parameter '" + j.param + "'");
+            return false;
+        }
+        const ParameterType type = c_.parameters_[static_cast<size_t>(condition.parameter)].type;
+        condition.mode = j.mode;
+        if (!Has(written, "mode") && type != ParameterType::Bool &&
+            type != ParameterType::Trigger) {
+            RecordPlace at(ctx_, place, "AnimatorCondition", "mode");
+            ctx_.Error("an int or float condition needs a \"mode\" and a \"value\"");
+            return false;
+        }
+        if (!ModeFits(type, condition.mode)) {
+            RecordPlace at(ctx_, place, "AnimatorCondition", "mode");
+            ctx_.Error(std::string("'") +
+                       EnumNames<ConditionMode>::names[static_cast<int>(condition.mode)] +
+                       "' does not fit the parameter's type");
+            return false;
+        }
+        const bool needsValue =
+            condition.mode != ConditionMode::If && condition.mode != ConditionMode::IfNot;
+        if (needsValue && !Has(written, "value")) {
+            RecordPlace at(ctx_, place, "AnimatorCondition", "value");
+            ctx_.Error("expected a number to compare with");
+            return false;
+        }
+        if (needsValue) condition.threshold = j.value;
+        return true;
+    }
+
+    const Json& doc_;
+    LoadContext& ctx_;
+    AnimatorController& c_;
+};
+
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc,
                                                                  LoadContext& ctx) {
     const size_t before = ctx.Errors().size();
@@ -205,130 +360,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
     ctx.keepPartialValues = partialWere;
     if (!doc.is_object()) return nullptr;
     auto c = std::make_shared<AnimatorController>();
-
-    for (size_t i = 0; i < data.parameters.size(); ++i) {
-        const ParameterRecord& p = data.parameters[i];
-        const std::string place = Item("parameters", i);
-        Parameter parameter;
-        parameter.name = p.name;
-        parameter.type = p.type;
-        if (c->FindParameter(parameter.name) >= 0) {
-            RecordPlace at(ctx, place, "AnimatorParameter", "name");
-            ctx.Error("a second parameter '" + parameter.name + "'");
-        }
-        const Json& d = p.defaultValue;
-        const bool flag = p.type == ParameterType::Bool || p.type == ParameterType::Trigger;
-        if (d.is_boolean() && flag) {
-            parameter.defaultValue = d.get<bool>() ? 1.0f : 0.0f;
-        } else if (d.is_number() && !flag) {
-            RecordPlace at(ctx, place, "AnimatorParameter", "default");
-            ReadFiniteNumber(d, parameter.defaultValue, ctx);
-        } else if (!d.is_null()) {
-            RecordPlace at(ctx, place, "AnimatorParameter", "default");
-            ctx.Error("does not fit the parameter's type");
-        }
-        c->parameters_.push_back(std::move(parameter));
-    }
-
-    if (Has(doc, "states") && data.states.empty()) {
-        RecordPlace at(ctx, "", "AnimatorController", "states");
-        ctx.Error("a controller needs at least one state");
-    }
-    for (size_t i = 0; i < data.states.size(); ++i) {
-        const StateRecord& s = data.states[i];
-        State state;
-        state.name = s.name;
-        state.hash = StringToHash(state.name);
-        state.clip = s.clip;
-        if (c->FindState(state.name) >= 0) {
-            RecordPlace at(ctx, Item("states", i), "AnimatorState", "name");
-            ctx.Error("a second state '" + state.name + "'");
-        }
-        // Held at its end rather than rewound: a state's pose stays until it is left.
-        if (state.clip)
-            state.wrap =
-                state.clip->Wrap() == WrapMode::Loop ? WrapMode::Loop : WrapMode::ClampForever;
-        if (Has(ItemOf(doc, "states", i), "wrapMode"))
-            state.wrap = s.wrapMode == WrapMode::Once ? WrapMode::ClampForever : s.wrapMode;
-        state.speed = s.speed;
-        c->states_.push_back(std::move(state));
-    }
-
-    if (Has(doc, "defaultState")) {
-        c->defaultState_ = c->FindState(data.defaultState);
-        if (c->defaultState_ < 0) {
-            RecordPlace at(ctx, "", "AnimatorController", "defaultState");
-            ctx.Error("no state '" + data.defaultState + "'");
-            c->defaultState_ = 0;
-        }
-    }
-
-    for (size_t i = 0; i < data.transitions.size(); ++i) {
-        const TransitionRecord& t = data.transitions[i];
-        const std::string place = Item("transitions", i);
-        Transition tr;
-        tr.from = t.from == "any" ? -1 : c->FindState(t.from);
-        if (t.from != "any" && tr.from < 0) {
-            RecordPlace at(ctx, place, "AnimatorTransition", "from");
-            ctx.Error("no state '" + t.from + "'");
-        }
-        tr.to = c->FindState(t.to);
-        if (tr.to < 0) {
-            RecordPlace at(ctx, place, "AnimatorTransition", "to");
-            ctx.Error("no state '" + t.to + "'");
-        }
-        tr.hasExitTime = t.hasExitTime;
-        tr.exitTime = t.exitTime;
-        tr.canTransitionToSelf = t.canTransitionToSelf;
-        tr.duration = std::max(0.0f, t.duration);
-        const Json& written = ItemOf(doc, "transitions", i);
-        for (size_t k = 0; k < t.conditions.size(); ++k) {
-            const ConditionRecord& j = t.conditions[k];
-            const Json& condWritten = Has(written, "conditions") &&
-                                              written["conditions"].is_array() &&
-                                              k < written["conditions"].size()
-                                          ? written["conditions"][k]
-                                          : Json();
-            const std::string condPlace = Item(place + ".conditions", k);
-            Condition condition;
-            condition.parameter = c->FindParameter(j.param);
-            if (condition.parameter < 0) {
-                RecordPlace at(ctx, condPlace, "AnimatorCondition", "param");
-                ctx.Error("no parameter '" + j.param + "'");
-                continue;
-            }
-            const ParameterType type =
-                c->parameters_[static_cast<size_t>(condition.parameter)].type;
-            condition.mode = j.mode;
-            if (!Has(condWritten, "mode") && type != ParameterType::Bool &&
-                type != ParameterType::Trigger) {
-                RecordPlace at(ctx, condPlace, "AnimatorCondition", "mode");
-                ctx.Error("an int or float condition needs a \"mode\" and a \"value\"");
-                continue;
-            }
-            if (!ModeFits(type, condition.mode)) {
-                RecordPlace at(ctx, condPlace, "AnimatorCondition", "mode");
-                ctx.Error(std::string("'") +
-                          EnumNames<ConditionMode>::names[static_cast<int>(condition.mode)] +
-                          "' does not fit the parameter's type");
-                continue;
-            }
-            const bool needsValue =
-                condition.mode != ConditionMode::If && condition.mode != ConditionMode::IfNot;
-            if (needsValue && !Has(condWritten, "value")) {
-                RecordPlace at(ctx, condPlace, "AnimatorCondition", "value");
-                ctx.Error("expected a number to compare with");
-                continue;
-            }
-            if (needsValue) condition.threshold = j.value;
-            tr.conditions.push_back(condition);
-        }
-        if (t.conditions.empty() && !tr.hasExitTime) {
-            RecordPlace at(ctx, place, "AnimatorTransition", "conditions");
-            ctx.Error("a transition needs conditions or an exit time, or it would fire at once");
-        }
-        c->transitions_.push_back(std::move(tr));
-    }
+    Reader reader(doc, ctx, *c);
+    reader.Parameters(data.parameters);
+    reader.States(data.states);
+    reader.DefaultState(data.defaultState);
+    reader.Transitions(data.transitions);
     if (ctx.Errors().size() != before) return nullptr;
     return c;
 }

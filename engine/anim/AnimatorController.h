@@ -61,6 +61,8 @@ public:
     static uint32_t StringToHash(std::string_view name);
 
 private:
+    class Reader;
+
     std::vector<Parameter> parameters_;
     std::vector<State> states_;
     std::vector<Transition> transitions_;

@@ -148,6 +148,71 @@ bool QueueFrom(const Json& v, int& queue) {
     return true;
 }
 
+// The header's values as the shader holds them, so that lines it leaves out keep them.
+ShaderHeader HeaderOf(const Shader& shader) {
+    ShaderHeader header;
+    header.passes = shader.PassCount();
+    header.blend = shader.Blend();
+    header.zwrite = shader.ZWrite() ? Switch::On : Switch::Off;
+    header.ztest = shader.ZTest();
+    header.cull = shader.Cull();
+    return header;
+}
+
+// Reads one "#pragma NAME value" line into the header and checks what the codec cannot:
+// how many keywords, passes in range (else `shaderPasses` again), a queue by name or
+// number. New keywords are added to `keywords`, the queue goes to `queue`.
+void ReadPragma(const FieldInfo& field, const std::vector<std::string>& w, int shaderPasses,
+                ShaderHeader& header, std::vector<std::string>& keywords, int& queue,
+                LoadContext& ctx) {
+    field.read(&header, PragmaValue(w, field.name == "keywords"), ctx);
+    if (field.name == "keywords") {
+        for (const std::string& k : header.keywords) {
+            if (std::find(keywords.begin(), keywords.end(), k) == keywords.end())
+                keywords.push_back(k);
+        }
+        if (keywords.size() > 32) ctx.Error("a shader declares at most 32 keywords");
+    } else if (field.name == "passes" && (header.passes < 1 || header.passes > 16)) {
+        ctx.Error("expected 1 to 16");
+        header.passes = shaderPasses;
+    } else if (field.name == "queue" && !QueueFrom(header.queue, queue)) {
+        ctx.Error("expected opaque, transparent, overlay or a number");
+    }
+}
+
+// The file an "#include" line names, found in the first folder that has it; false, with
+// the one error, when the line is malformed, leaves the shader folder, names nothing found
+// or names a file that includes another.
+bool FindInclude(const std::string& line, const std::vector<std::filesystem::path>& folders,
+                 std::filesystem::path& file, std::string& text, LoadContext& ctx) {
+    std::string inc = line.substr(line.find("#include") + 8);
+    const size_t q0 = inc.find('"'), q1 = inc.rfind('"');
+    if (q0 == std::string::npos || q1 <= q0) {
+        ctx.Error("expected \"file\"");
+        return false;
+    }
+    inc = inc.substr(q0 + 1, q1 - q0 - 1);
+    if (!SafeName(inc)) {
+        ctx.Error("must name a file in the shader folder");
+        return false;
+    }
+    for (const auto& folder : folders) {
+        if (ReadTextFile(folder / inc, text)) {
+            file = folder / inc;
+            break;
+        }
+    }
+    if (file.empty()) {
+        ctx.Error("cannot find the include \"" + inc + "\"");
+        return false;
+    }
+    if (HasIncludeLine(text)) {
+        ctx.Error("\"" + inc + "\" includes another file; includes do not nest");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Shader::Shader() : id_(nextShaderId++) {}
@@ -167,12 +232,7 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
     parts_.clear();
     keywords_.clear();
     const TypeInfo* headerType = TypeRegistry::Get().Find<ShaderHeader>();
-    ShaderHeader header;
-    header.passes = passCount_;
-    header.blend = blend_;
-    header.zwrite = zWrite_ ? Switch::On : Switch::Off;
-    header.ztest = zTest_;
-    header.cull = cull_;
+    ShaderHeader header = HeaderOf(*this);
     // Source number 0 is the file itself; includes are inlined between #line directives that
     // give each its own number, so a compiler message "2:14" reads as line 14 of the second
     // include.
@@ -191,63 +251,24 @@ bool Shader::Parse(std::string name, const std::filesystem::path& file, const st
                                      : nullptr;
         if (field) {
             RecordPlace at(ctx, place, headerType->name, field->name);
-            field->read(&header, PragmaValue(w, field->name == "keywords"), ctx);
-            if (field->name == "keywords") {
-                for (const std::string& k : header.keywords) {
-                    if (KeywordIndex(k) < 0) keywords_.push_back(k);
-                }
-                if (keywords_.size() > 32) ctx.Error("a shader declares at most 32 keywords");
-            } else if (field->name == "passes" && (header.passes < 1 || header.passes > 16)) {
-                ctx.Error("expected 1 to 16");
-                header.passes = passCount_;
-            } else if (field->name == "queue" && !QueueFrom(header.queue, queue_)) {
-                ctx.Error("expected opaque, transparent, overlay or a number");
-            }
+            ReadPragma(*field, w, passCount_, header, keywords_, queue_, ctx);
             out << '\n';
-            continue;
-        }
-        if (!w.empty() && w[0] == "#version") {  // the renderer writes its own
+        } else if (!w.empty() && w[0] == "#version") {  // the renderer writes its own
             out << '\n';
-            continue;
-        }
-        if (w.size() >= 2 && w[0] == "#include") {
+        } else if (w.size() >= 2 && w[0] == "#include") {
             RecordPlace at(ctx, place, "", "#include");
-            std::string inc = line.substr(line.find("#include") + 8);
-            const size_t q0 = inc.find('"'), q1 = inc.rfind('"');
-            if (q0 == std::string::npos || q1 <= q0) {
-                ctx.Error("expected \"file\"");
-                continue;
-            }
-            inc = inc.substr(q0 + 1, q1 - q0 - 1);
-            if (!SafeName(inc)) {
-                ctx.Error("must name a file in the shader folder");
-                continue;
-            }
             std::filesystem::path incFile;
             std::string incText;
-            for (const auto& folder : includeFolders) {
-                if (ReadTextFile(folder / inc, incText)) {
-                    incFile = folder / inc;
-                    break;
-                }
-            }
-            if (incFile.empty()) {
-                ctx.Error("cannot find the include \"" + inc + "\"");
-                continue;
-            }
-            if (HasIncludeLine(incText)) {
-                ctx.Error("\"" + inc + "\" includes another file; includes do not nest");
-                continue;
-            }
+            if (!FindInclude(line, includeFolders, incFile, incText, ctx)) continue;
             const size_t part = parts_.size();
             parts_.push_back({incFile, incText});
             out << "#line 1 " << part << '\n' << incText;
             if (!incText.empty() && incText.back() != '\n') out << '\n';
             out << "#line " << (lineNo + 1) << " 0\n";
-            continue;
+        } else {
+            // Other lines, the compiler's own pragmas (optimize, debug) among them.
+            out << line << '\n';
         }
-        // Other lines, the compiler's own pragmas (optimize, debug) among them.
-        out << line << '\n';
     }
     passCount_ = header.passes;
     blend_ = header.blend;
