@@ -6,14 +6,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes = hm::fuzz::Bytes(data, size);
-    std::string error;
     {
         hm::AudioClip clip;
-        (void)hm::DecodeWav(bytes, "fuzz.wav", clip, error);
+        (void)hm::DecodeWav(bytes, "fuzz.wav", clip);
     }
     {
         hm::AudioClip clip;
-        (void)hm::DecodeOgg(bytes, "fuzz.ogg", clip, error);
+        (void)hm::DecodeOgg(bytes, "fuzz.ogg", clip);
     }
     return 0;
 }

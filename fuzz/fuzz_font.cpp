@@ -4,8 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hm::Font font;
-    std::string error;
-    if (!font.LoadMemory(hm::fuzz::Bytes(data, size), error)) return 0;
+    if (!font.LoadMemory(hm::fuzz::Bytes(data, size))) return 0;
     (void)font.Metrics(24);
     int previous = 0;
     for (char32_t c : {U'A', U'V', U'g', U'é', U'€', U'\u0416', U' '}) {

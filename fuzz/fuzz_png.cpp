@@ -5,7 +5,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hm::Texture texture(1, 1);
-    std::string error;
-    (void)hm::DecodeImage(data, size, texture, error);
+    (void)hm::DecodeImage(data, size, texture);
     return 0;
 }

@@ -26,11 +26,10 @@ std::shared_ptr<Asset> LoadClip(const std::filesystem::path& file, LoadContext& 
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     auto clip = std::make_shared<AudioClip>();
     const std::string name = file.stem().string();
-    std::string error;
-    const bool ok =
-        ext == ".ogg" ? DecodeOgg(bytes, name, *clip, error) : DecodeWav(bytes, name, *clip, error);
-    if (!ok) {
-        ctx.Error(error);
+    const Status decoded =
+        ext == ".ogg" ? DecodeOgg(bytes, name, *clip) : DecodeWav(bytes, name, *clip);
+    if (!decoded) {
+        ctx.Error(decoded.Text());
         return nullptr;
     }
     return clip;

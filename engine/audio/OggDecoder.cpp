@@ -11,11 +11,9 @@
 
 namespace hm {
 
-bool DecodeOgg(const std::vector<uint8_t>& bytes, const std::string& name, AudioClip& out,
-               std::string& error) {
+Status DecodeOgg(const std::vector<uint8_t>& bytes, const std::string& name, AudioClip& out) {
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        error = "the file is too large";
-        return false;
+        return Status::Failure("the file is too large");
     }
     int channels = 0;
     int rate = 0;
@@ -24,18 +22,17 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, const std::string& name, Audio
                                                 &channels, &rate, &decoded);
     if (frames <= 0 || !decoded) {
         std::free(decoded);
-        error = frames == 0 ? "no samples" : "not a readable Ogg Vorbis file";
-        return false;
+        return Status::Failure(frames == 0 ? "no samples" : "not a readable Ogg Vorbis file");
     }
     if (channels != 1 && channels != 2) {
         std::free(decoded);
-        error = std::to_string(channels) + " channels are not supported (mono or stereo)";
-        return false;
+        return Status::Failure(std::to_string(channels) +
+                               " channels are not supported (mono or stereo)");
     }
     std::vector<int16_t> pcm(decoded, decoded + static_cast<size_t>(frames) * channels);
     std::free(decoded);
     out = AudioClip(name, channels, rate, std::move(pcm));
-    return true;
+    return {};
 }
 
 }  // namespace hm

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Status.h"
+
 namespace hm {
 
 class AudioClip;
 
 // Ogg Vorbis, decoded whole into 16-bit samples (stb_vorbis).
-bool DecodeOgg(const std::vector<uint8_t>& bytes, const std::string& name, AudioClip& out,
-               std::string& error);
+Status DecodeOgg(const std::vector<uint8_t>& bytes, const std::string& name, AudioClip& out);
 
 }  // namespace hm

@@ -31,13 +31,11 @@ constexpr uint16_t kFormatExtensible = 0xfffe;
 
 }  // namespace
 
-bool DecodeWav(const std::vector<uint8_t>& bytes, const std::string& name, AudioClip& out,
-               std::string& error) {
+Status DecodeWav(const std::vector<uint8_t>& bytes, const std::string& name, AudioClip& out) {
     const size_t size = bytes.size();
     const uint8_t* data = bytes.data();
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-        error = "not a WAV file (no RIFF/WAVE header)";
-        return false;
+        return Status::Failure("not a WAV file (no RIFF/WAVE header)");
     }
     bool haveFormat = false;
     uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
@@ -51,14 +49,12 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, const std::string& name, Audio
         const uint32_t length = Read32(chunk + 4);
         const size_t body = pos + 8;
         if (length > size - body) {
-            error = "the '" + std::string(reinterpret_cast<const char*>(chunk), 4) +
-                    "' chunk runs past the end of the file";
-            return false;
+            return Status::Failure("the '" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                                   "' chunk runs past the end of the file");
         }
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (length < 16) {
-                error = "the 'fmt ' chunk is too short";
-                return false;
+                return Status::Failure("the 'fmt ' chunk is too short");
             }
             format = Read16(data + body);
             channels = Read16(data + body + 2);
@@ -75,34 +71,30 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, const std::string& name, Audio
         pos = body + length + (length & 1u);
     }
     if (!haveFormat) {
-        error = "no 'fmt ' chunk";
-        return false;
+        return Status::Failure("no 'fmt ' chunk");
     }
     if (format != kFormatPcm) {
-        error = "format code " + std::to_string(format) + " is not PCM; only PCM WAV is supported";
-        return false;
+        return Status::Failure("format code " + std::to_string(format) +
+                               " is not PCM; only PCM WAV is supported");
     }
     if (bits != 8 && bits != 16) {
-        error = std::to_string(bits) + "-bit samples are not supported (8 or 16)";
-        return false;
+        return Status::Failure(std::to_string(bits) + "-bit samples are not supported (8 or 16)");
     }
     if (channels != 1 && channels != 2) {
-        error = std::to_string(channels) + " channels are not supported (mono or stereo)";
-        return false;
+        return Status::Failure(std::to_string(channels) +
+                               " channels are not supported (mono or stereo)");
     }
     if (frequency == 0 || blockAlign != channels * bits / 8) {
-        error = "the 'fmt ' chunk is inconsistent (rate " + std::to_string(frequency) + ", block " +
-                std::to_string(blockAlign) + ")";
-        return false;
+        return Status::Failure("the 'fmt ' chunk is inconsistent (rate " +
+                               std::to_string(frequency) + ", block " + std::to_string(blockAlign) +
+                               ")");
     }
     if (!samples) {
-        error = "no 'data' chunk";
-        return false;
+        return Status::Failure("no 'data' chunk");
     }
     const size_t frames = sampleBytes / blockAlign;
     if (frames == 0) {
-        error = "no samples";
-        return false;
+        return Status::Failure("no samples");
     }
     std::vector<int16_t> pcm(frames * channels);
     for (size_t i = 0; i < pcm.size(); ++i) {
@@ -114,7 +106,7 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, const std::string& name, Audio
         }
     }
     out = AudioClip(name, channels, static_cast<int>(frequency), std::move(pcm));
-    return true;
+    return {};
 }
 
 std::vector<uint8_t> EncodeWav(const AudioClip& clip) {

@@ -14,10 +14,20 @@
 #include "engine/core/Json.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/LoadContext.h"
 #include "engine/data/Resources.h"
+#include "engine/data/TypeBuilder.h"
 #include "engine/render/Texture.h"
 
 namespace hm {
+
+template <>
+struct EnumNames<Texture::Filter> {
+    static constexpr const char* kNames[] = {"point", "bilinear"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 2;
+};
+
 namespace {
 
 std::string LowerExtension(const std::filesystem::path& file) {
@@ -27,43 +37,40 @@ std::string LowerExtension(const std::filesystem::path& file) {
     return ext;
 }
 
-// An image may have a side file "<image>.json" with {"filter": "point" | "bilinear",
-// "repeat": bool, "border": [left, bottom, right, top]} (the border is for sprites).
+// The side file "<image>.json" of an image, as the codec reads it; a field left out keeps
+// the texture's own value.
+struct TextureSettings {
+    Texture::Filter filter = Texture::Filter::Bilinear;
+    bool repeat = false;
+    Vec4 border{0, 0, 0, 0};
+
+    static void Reflect(TypeBuilder<TextureSettings>& type) {
+        type.Describe("Settings of an image, in a side file beside it (textures/x.png.json).")
+            .FileRecord("Textures", true);
+        type.Field("filter", &TextureSettings::filter, "point or bilinear (the default)");
+        type.Field("repeat", &TextureSettings::repeat,
+                   "Tiles beyond the edges instead of holding them (default false)");
+        type.Field("border", &TextureSettings::border,
+                   "Sprites: [left, bottom, right, top] in pixels that nine-slicing keeps");
+    }
+};
+HM_REGISTER_TYPE_AS(TextureSettings, "TextureSettings")
+
+// Applies the image's side file when it has one; false after reporting its mistakes,
+// named "<image>.json: TextureSettings.field: ...".
 bool ReadImageSettings(const std::filesystem::path& image, Texture& texture, Vec4* border,
-                       std::string& error) {
+                       LoadContext& ctx) {
     std::filesystem::path side = image;
     side += ".json";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(side, ec)) return true;
-    const Result<Json> read = ReadJsonFile(side);
-    if (!read) {
-        error = side.string() + ": " + read.status.Text();
-        return false;
-    }
-    const Json& json = read.value;
-    if (!json.is_object()) {
-        error = side.string() + ": expected a JSON object";
-        return false;
-    }
-    for (const auto& [key, value] : json.items()) {
-        if (key == "filter" && value.is_string() && (value == "point" || value == "bilinear")) {
-            texture.filter = value == "point" ? Texture::Filter::Point : Texture::Filter::Bilinear;
-        } else if (key == "repeat" && value.is_boolean()) {
-            texture.repeat = value.get<bool>();
-        } else if (key == "border" && value.is_array() && value.size() == 4 &&
-                   std::all_of(value.begin(), value.end(), [](const Json& v) {
-                       return v.is_number() && std::isfinite(v.get<float>());
-                   })) {
-            if (border)
-                *border = Vec4(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                               value[3].get<float>());
-        } else {
-            error = side.string() + ": '" + key +
-                    "' is not one of filter (\"point\", \"bilinear\"), repeat (bool), border "
-                    "([left, bottom, right, top])";
-            return false;
-        }
-    }
+    LoadPlace named(ctx.file, ctx.file + ".json");
+    Json json;
+    TextureSettings settings{texture.filter, texture.repeat, border ? *border : Vec4(0, 0, 0, 0)};
+    if (!ReadJsonFile(side, json, ctx) || !ReadFileRecord(json, settings, ctx)) return false;
+    texture.filter = settings.filter;
+    texture.repeat = settings.repeat;
+    if (border) *border = settings.border;
     return true;
 }
 
@@ -74,12 +81,11 @@ const bool kLoadersRegistered = [] {
             {".png", ".jpg", ".jpeg"},
             [](const std::filesystem::path& file, LoadContext& ctx) -> std::shared_ptr<Asset> {
                 auto texture = std::make_shared<Texture>();
-                std::string error;
-                if (!ReadImageFile(file, *texture, error) ||
-                    !ReadImageSettings(file, *texture, nullptr, error)) {
-                    ctx.Error(error);
+                if (const Status read = ReadImageFile(file, *texture); !read) {
+                    ctx.Error(read.Text());
                     return nullptr;
                 }
+                if (!ReadImageSettings(file, *texture, nullptr, ctx)) return nullptr;
                 return texture;
             }});
     Resources::RegisterLoader(
@@ -89,12 +95,12 @@ const bool kLoadersRegistered = [] {
             [](const std::filesystem::path& file, LoadContext& ctx) -> std::shared_ptr<Asset> {
                 auto sprite = std::make_shared<Sprite>();
                 sprite->texture = std::make_shared<Texture>();
-                std::string error;
-                if (!ReadImageFile(file, *sprite->texture, error) ||
-                    !ReadImageSettings(file, *sprite->texture, &sprite->border, error)) {
-                    ctx.Error(error);
+                if (const Status read = ReadImageFile(file, *sprite->texture); !read) {
+                    ctx.Error(read.Text());
                     return nullptr;
                 }
+                if (!ReadImageSettings(file, *sprite->texture, &sprite->border, ctx))
+                    return nullptr;
                 sprite->rect = Vec4(0, 0, sprite->texture->Width(), sprite->texture->Height());
                 return sprite;
             }});
@@ -103,37 +109,35 @@ const bool kLoadersRegistered = [] {
 
 }  // namespace
 
-bool DecodeImage(const uint8_t* data, size_t size, Texture& out, std::string& error) {
+Status DecodeImage(const uint8_t* data, size_t size, Texture& out) {
     int w = 0, h = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4), stbi_image_free);
     if (!pixels) {
-        error = std::string("not an image that can be read (") + stbi_failure_reason() + ")";
-        return false;
+        return Status::Failure(std::string("not an image that can be read (") +
+                               stbi_failure_reason() + ")");
     }
     out.Resize(w, h);
     std::memcpy(out.Pixels().data(), pixels.get(), out.Pixels().size());
     out.MarkChanged();
-    return true;
+    return {};
 }
 
-bool ReadImageFile(const std::filesystem::path& file, Texture& out, std::string& error) {
+Status ReadImageFile(const std::filesystem::path& file, Texture& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "cannot be read";
-        return false;
+        return Status::Failure("cannot be read");
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
-    return DecodeImage(bytes.data(), bytes.size(), out, error);
+    return DecodeImage(bytes.data(), bytes.size(), out);
 }
 
-bool WriteImageFile(const std::filesystem::path& file, int width, int height,
-                    const std::vector<uint8_t>& rgba, std::string& error) {
+Status WriteImageFile(const std::filesystem::path& file, int width, int height,
+                      const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        error = file.string() + ": no pixels to write";
-        return false;
+        return Status::Failure(file.string() + ": no pixels to write");
     }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -146,10 +150,9 @@ bool WriteImageFile(const std::filesystem::path& file, int width, int height,
         ok = stbi_write_png(name.c_str(), width, height, 4, rgba.data(), width * 4);
     }
     if (!ok) {
-        error = name + ": cannot be written";
-        return false;
+        return Status::Failure(name + ": cannot be written");
     }
-    return true;
+    return {};
 }
 
 }  // namespace hm

@@ -367,8 +367,8 @@ void RenderSystem::WriteDueScreenshots() {
         return;
     }
     for (const auto& f : due) {
-        std::string error;
-        if (!WriteImageFile(f, w, h, pixels, error)) Log::Error("Screenshot not written: " + error);
+        if (const Status written = WriteImageFile(f, w, h, pixels); !written)
+            Log::Error("Screenshot not written: " + written.Text());
     }
 }
 

@@ -47,9 +47,9 @@ const bool kFontLoaderRegistered = [] {
                                                 [](const std::filesystem::path& file,
                                                    LoadContext& ctx) -> std::shared_ptr<Asset> {
                                                     auto font = std::make_shared<Font>();
-                                                    std::string error;
-                                                    if (!font->LoadFile(file, error)) {
-                                                        ctx.Error(error);
+                                                    const Status loaded = font->LoadFile(file);
+                                                    if (!loaded) {
+                                                        ctx.Error(loaded.Text());
                                                         return nullptr;
                                                     }
                                                     return font;
@@ -66,28 +66,24 @@ int ClampSize(int pixelSize) {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
-bool Font::LoadFile(const std::filesystem::path& file, std::string& error) {
+Status Font::LoadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
+        return Status::Failure(file.string() + ": cannot be read");
     }
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-    if (!LoadMemory(std::move(data), error)) {
-        error = file.string() + ": " + error;
-        return false;
-    }
-    return true;
+    if (const Status loaded = LoadMemory(std::move(data)); !loaded)
+        return Status::Failure(file.string() + ": " + loaded.Text());
+    return {};
 }
 
-bool Font::LoadMemory(std::vector<uint8_t> data, std::string& error) {
+Status Font::LoadMemory(std::vector<uint8_t> data) {
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(data);
     if (FT_Init_FreeType(&impl->library) != 0) {
         impl->library = nullptr;
-        error = "the font library could not start";
-        return false;
+        return Status::Failure("the font library could not start");
     }
     const FT_Error e =
         impl->data.empty()
@@ -96,9 +92,9 @@ bool Font::LoadMemory(std::vector<uint8_t> data, std::string& error) {
                                  static_cast<FT_Long>(impl->data.size()), 0, &impl->face);
     if (e != 0 || !impl->face || !FT_IS_SCALABLE(impl->face) || impl->face->units_per_EM == 0) {
         if (e != 0) impl->face = nullptr;
-        error = "not a TrueType or OpenType font, or a broken one" +
-                (e != 0 ? " (FreeType error " + std::to_string(e) + ")" : std::string());
-        return false;
+        return Status::Failure(
+            "not a TrueType or OpenType font, or a broken one" +
+            (e != 0 ? " (FreeType error " + std::to_string(e) + ")" : std::string()));
     }
     FT_Face face = impl->face;
     impl->unitsPerEm = face->units_per_EM;
@@ -109,7 +105,7 @@ bool Font::LoadMemory(std::vector<uint8_t> data, std::string& error) {
     glyphs_.clear();
     pages_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
-    return true;
+    return {};
 }
 
 bool Font::Loaded() const {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Status.h"
 #include "engine/data/Asset.h"
 #include "engine/render/Texture.h"
 
@@ -24,9 +25,9 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // False with the reason when the file is not a font.
-    bool LoadFile(const std::filesystem::path& file, std::string& error);
-    bool LoadMemory(std::vector<uint8_t> data, std::string& error);
+    // The reason when the file is not a font (LoadFile's names the file).
+    Status LoadFile(const std::filesystem::path& file);
+    Status LoadMemory(std::vector<uint8_t> data);
     bool Loaded() const;
 
     struct VerticalMetrics {

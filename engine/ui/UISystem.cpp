@@ -133,7 +133,11 @@ std::shared_ptr<Font> UISystem::DefaultFont() {
                 if (!why.Ok()) error = why.Text();
                 if (!defaultFont_ && std::filesystem::path(path).is_absolute()) {
                     auto font = std::make_shared<Font>();
-                    if (font->LoadFile(path, error)) defaultFont_ = font;
+                    const Status loaded = font->LoadFile(path);
+                    if (loaded)
+                        defaultFont_ = font;
+                    else
+                        error = loaded.Text();
                 }
             }
             if (!defaultFont_) {
@@ -143,11 +147,10 @@ std::shared_ptr<Font> UISystem::DefaultFont() {
     }
     if (!defaultFont_) {
         auto font = std::make_shared<Font>();
-        std::string error;
-        if (font->LoadFile(kFallbackFont, error)) {
+        if (const Status loaded = font->LoadFile(kFallbackFont); loaded) {
             defaultFont_ = font;
         } else {
-            Log::Error("No font for UI texts: " + error + " (install fonts-dejavu-core)");
+            Log::Error("No font for UI texts: " + loaded.Text() + " (install fonts-dejavu-core)");
         }
     }
     return defaultFont_;

@@ -70,8 +70,7 @@ TEST(WavFile, DecodesEightAndSixteenBitMonoAndStereo) {
     eight.rate = 11025;
     eight.samples = {0x80, 0xff, 0x00, 0x40};  // silence, top, bottom, half down
     AudioClip clip;
-    std::string error;
-    ASSERT_TRUE(DecodeWav(eight.Bytes(), "blip", clip, error)) << error;
+    ASSERT_EQ(DecodeWav(eight.Bytes(), "blip", clip).Text(), "");
     EXPECT_EQ(clip.Name(), "blip");
     EXPECT_EQ(clip.Channels(), 1);
     EXPECT_EQ(clip.Frequency(), 11025);
@@ -84,7 +83,7 @@ TEST(WavFile, DecodesEightAndSixteenBitMonoAndStereo) {
     stereo.rate = 48000;
     // Frames (1000, -1000) and (-32768, 32767), little-endian.
     stereo.samples = {0xe8, 0x03, 0x18, 0xfc, 0x00, 0x80, 0xff, 0x7f};
-    ASSERT_TRUE(DecodeWav(stereo.Bytes(), "pair", clip, error)) << error;
+    ASSERT_EQ(DecodeWav(stereo.Bytes(), "pair", clip).Text(), "");
     EXPECT_EQ(clip.Channels(), 2);
     EXPECT_EQ(clip.Samples(), 2);
     EXPECT_EQ(clip.Data(), (std::vector<int16_t>{1000, -1000, -32768, 32767}));
@@ -93,8 +92,7 @@ TEST(WavFile, DecodesEightAndSixteenBitMonoAndStereo) {
 TEST(WavFile, EncodedClipsReadBackUnchanged) {
     auto tone = test::Tone(0.05, 300, 2, 16000);
     AudioClip back;
-    std::string error;
-    ASSERT_TRUE(DecodeWav(EncodeWav(*tone), "tone", back, error)) << error;
+    ASSERT_EQ(DecodeWav(EncodeWav(*tone), "tone", back).Text(), "");
     EXPECT_EQ(back.Channels(), 2);
     EXPECT_EQ(back.Frequency(), 16000);
     EXPECT_EQ(back.Data(), tone->Data());
@@ -120,13 +118,12 @@ TEST(WavFile, RefusesDamagedAndUnsupportedFilesWithAReason) {
         w.samples = {1, 2, 3, 4};
         c.spoil(w);
         AudioClip clip;
-        std::string error;
-        EXPECT_FALSE(DecodeWav(w.Bytes(), "x", clip, error)) << c.what;
+        const std::string error = DecodeWav(w.Bytes(), "x", clip).Text();
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
     }
     AudioClip clip;
-    std::string error;
-    EXPECT_FALSE(DecodeWav({'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "x", clip, error));
+    const std::string error =
+        DecodeWav({'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0}, "x", clip).Text();
     EXPECT_NE(error.find("not a WAV file"), std::string::npos) << error;
 }
 
@@ -153,8 +150,7 @@ TEST(AudioClipLoader, LoadsByPathAndReportsABrokenFileOnceByName) {
 
 TEST(OggDecoder, RefusesWhatIsNotVorbis) {
     AudioClip clip;
-    std::string error;
-    EXPECT_FALSE(DecodeOgg({'O', 'g', 'g', 'S', 1, 2, 3}, "x", clip, error));
+    const std::string error = DecodeOgg({'O', 'g', 'g', 'S', 1, 2, 3}, "x", clip).Text();
     EXPECT_NE(error.find("not a readable Ogg Vorbis file"), std::string::npos) << error;
 }
 

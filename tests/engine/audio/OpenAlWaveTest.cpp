@@ -70,7 +70,6 @@ public:
 
 protected:
     void SetUp() override {
-        std::string error;
         auto backend = CreateOpenAlBackend(error);
         ASSERT_TRUE(backend) << error;
         ASSERT_STREQ(backend->Name(), "openal");
@@ -100,8 +99,7 @@ protected:
     Rendered Finish() {
         world_.reset();
         AudioClip out;
-        std::string error;
-        EXPECT_TRUE(DecodeWav(test::ReadBytes(dir_->dir / "out.wav"), "out", out, error)) << error;
+        EXPECT_EQ(DecodeWav(test::ReadBytes(dir_->dir / "out.wav"), "out", out).Text(), "");
         EXPECT_EQ(out.Channels(), 2);
         EXPECT_EQ(out.Frequency(), kRate);
         return Rendered{out.Data()};

@@ -98,8 +98,7 @@ TEST(SdlPlatform, WindowedRunRendersIntoTheWindowAndCapturesIt) {
     }
     Log::SetStdoutEnabled(true);
     Texture shot;
-    std::string error;
-    ASSERT_TRUE(ReadImageFile(userDir / "window.png", shot, error)) << error;
+    ASSERT_EQ(ReadImageFile(userDir / "window.png", shot).Text(), "");
     EXPECT_EQ(shot.Width(), 320);
     EXPECT_EQ(shot.Pixels()[(100 * 320 + 160) * 4 + 2], 255);  // the blue background
     std::filesystem::remove_all(userDir);
@@ -155,7 +154,6 @@ TEST(SdlPlatform, RefusesAWindowThatNobodyCouldSee) {
     const std::string saved = driver ? driver : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     AppConfig config;
-    std::string error;
     auto window = SdlPlatform::Create(config, error);
     if (saved.empty())
         unsetenv("SDL_VIDEODRIVER");

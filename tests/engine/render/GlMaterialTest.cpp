@@ -148,10 +148,10 @@ TEST_F(LitByAmbient, FarTexturesAreAveragedByTheirMipmapsInsteadOfShimmering) {
 
 TEST_F(LitByAmbient, TheBrickTextureShowsItsPatternAcrossAWall) {
     auto brick = std::make_shared<Texture>();
-    std::string error;
-    ASSERT_TRUE(ReadImageFile(std::string(HM_DATA_DIR) + "/textures/surfaces/brick_albedo.png",
-                              *brick, error))
-        << error;
+    ASSERT_EQ(
+        ReadImageFile(std::string(HM_DATA_DIR) + "/textures/surfaces/brick_albedo.png", *brick)
+            .Text(),
+        "");
     brick->repeat = true;
     const auto rowVariance = [&] {
         double sum = 0, sq = 0;

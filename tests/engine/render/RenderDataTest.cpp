@@ -217,9 +217,8 @@ TEST(ImageFiles, PngAndJpegRoundTripAndLoadAsTexturesAndSprites) {
     const auto dir = test::MakeTempDir("hm-images");
     std::vector<uint8_t> rgba(4 * 3 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 20);
-    std::string error;
-    ASSERT_TRUE(WriteImageFile(dir / "textures/grid.png", 4, 3, rgba, error)) << error;
-    ASSERT_TRUE(WriteImageFile(dir / "textures/photo.jpg", 4, 3, rgba, error)) << error;
+    ASSERT_EQ(WriteImageFile(dir / "textures/grid.png", 4, 3, rgba).Text(), "");
+    ASSERT_EQ(WriteImageFile(dir / "textures/photo.jpg", 4, 3, rgba).Text(), "");
     std::ofstream(dir / "textures/grid.png.json")
         << R"({"border": [1, 2, 1, 0], "filter": "point"})";
     std::ofstream(dir / "textures/junk.png") << "not a picture";

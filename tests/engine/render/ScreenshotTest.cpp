@@ -93,9 +93,8 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAtTheRequestedTimeOnAHiddenSurface) {
         ADD_FAILURE() << "unexpected log line: " << line;
     }
     Texture png, jpg;
-    std::string error;
-    ASSERT_TRUE(ReadImageFile(kShots / "scene.png", png, error)) << error;
-    ASSERT_TRUE(ReadImageFile(kShots / "scene.jpg", jpg, error)) << error;
+    ASSERT_EQ(ReadImageFile(kShots / "scene.png", png).Text(), "");
+    ASSERT_EQ(ReadImageFile(kShots / "scene.jpg", jpg).Text(), "");
     EXPECT_EQ(png.Width(), 640);
     EXPECT_EQ(png.Height(), 360);
     EXPECT_EQ(jpg.Width(), 640);

@@ -62,8 +62,9 @@ TEST(BrokenFont, TruncatedAndCorruptFontsAreErrorsOrSafe) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         Font font;
-        std::string error;
-        const bool loaded = font.LoadMemory(c.bytes, error);
+        const Status status = font.LoadMemory(c.bytes);
+        const bool loaded = status.Ok();
+        const std::string error = status.Text();
         if (c.mustRefuse) {
             EXPECT_FALSE(loaded);
         }

@@ -19,8 +19,8 @@ constexpr const char* kSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 
 float AdvanceOfM(const std::string& file) {
     Font font;
-    std::string error;
-    EXPECT_TRUE(font.LoadFile(file, error)) << error;
+    const Status loaded = font.LoadFile(file);
+    EXPECT_TRUE(loaded) << loaded.Text();
     return font.Advance(font.GlyphIndex(U'm'), 100);
 }
 

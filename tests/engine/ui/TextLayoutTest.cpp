@@ -22,10 +22,7 @@ constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 Font& DejaVu() {
     static Font font;
-    static bool loaded = [] {
-        std::string error;
-        return font.LoadFile(kDejaVu, error);
-    }();
+    static bool loaded = font.LoadFile(kDejaVu).Ok();
     EXPECT_TRUE(loaded) << "fonts-dejavu-core is needed";
     return font;
 }

@@ -41,9 +41,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     hm::Texture picture;
-    std::string error;
-    if (!hm::ReadImageFile(argv[1], picture, error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+    if (const hm::Status read = hm::ReadImageFile(argv[1], picture); !read) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], read.Text().c_str());
         return 2;
     }
     const int w = picture.Width(), h = picture.Height();
