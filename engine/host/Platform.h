@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Status.h"
 
 namespace hm {
 
@@ -67,8 +68,7 @@ private:
 
 // The window back end registers a factory; without one, or with --headless, the null
 // platform serves.
-using PlatformFactory =
-    std::function<std::unique_ptr<Platform>(const AppConfig&, std::string& error)>;
+using PlatformFactory = std::function<Result<std::unique_ptr<Platform>>(const AppConfig&)>;
 void RegisterWindowPlatform(PlatformFactory factory);
 PlatformFactory WindowPlatformFactory();
 

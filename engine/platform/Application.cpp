@@ -114,9 +114,9 @@ Status Application::Start(const Json* sceneJson) {
     resources_->SetProject(&project_);
     if (!config_.headless) {
         if (PlatformFactory factory = WindowPlatformFactory()) {
-            std::string error;
-            platform_ = factory(config_, error);
-            if (!platform_) status.Add("The window could not be opened: " + error);
+            Result<std::unique_ptr<Platform>> opened = factory(config_);
+            platform_ = std::move(opened.value);
+            if (!platform_) status.Add("The window could not be opened: " + opened.status.Text());
         } else {
             status.Add("This build has no window; run with --headless --seconds S.");
         }

@@ -12,10 +12,10 @@ namespace hm {
 namespace {
 
 const bool kRegistered = [] {
-    RegisterWindowPlatform(
-        [](const AppConfig& config, std::string& error) -> std::unique_ptr<Platform> {
-            return SdlPlatform::Create(config, error);
-        });
+    RegisterWindowPlatform([](const AppConfig& config) -> Result<std::unique_ptr<Platform>> {
+        Result<std::unique_ptr<SdlPlatform>> opened = SdlPlatform::Create(config);
+        return {std::move(opened.value), std::move(opened.status)};
+    });
     return true;
 }();
 
@@ -29,13 +29,12 @@ TouchPhase FingerPhase(Uint32 type) {
 
 }  // namespace
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::string& error) {
+Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Create(const AppConfig& config) {
     // A touch is a touch and the mouse a mouse: the input makes the first finger the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(kSubsystems) != 0) {
-        error = std::string("SDL: ") + SDL_GetError();
-        return nullptr;
+        return {nullptr, Status::Failure(std::string("SDL: ") + SDL_GetError())};
     }
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     // Without a display SDL falls back to drivers whose windows nobody sees.
@@ -57,18 +56,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppConfig& config, std::s
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(1, config.width), std::max(1, config.height), flags);
     if (!p->window_) {
-        error = std::string("SDL window: ") + SDL_GetError();
-        return nullptr;
+        return {nullptr, Status::Failure(std::string("SDL window: ") + SDL_GetError())};
     }
     p->context_ = SDL_GL_CreateContext(p->window_);
     if (!p->context_) {
-        error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
-        return nullptr;
+        return {nullptr,
+                Status::Failure(std::string("OpenGL 3.3 core context: ") + SDL_GetError())};
     }
     p->SetVSync(p->VSync());
     p->UpdateMetrics();
     p->lastCounter_ = SDL_GetPerformanceCounter();
-    return p;
+    return {std::move(p), {}};
 }
 
 SdlPlatform::~SdlPlatform() {

@@ -19,7 +19,7 @@ namespace hm {
 // hot-plugged), focus changes and quitting (closing the window, SIGINT).
 class SdlPlatform : public Platform, public GlSurface, public DeviceBackend {
 public:
-    static std::unique_ptr<SdlPlatform> Create(const AppConfig& config, std::string& error);
+    static Result<std::unique_ptr<SdlPlatform>> Create(const AppConfig& config);
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;

@@ -70,6 +70,7 @@ public:
 
 protected:
     void SetUp() override {
+        std::string error;
         auto backend = CreateOpenAlBackend(error);
         ASSERT_TRUE(backend) << error;
         ASSERT_STREQ(backend->Name(), "openal");

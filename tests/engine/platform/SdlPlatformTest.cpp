@@ -24,7 +24,9 @@ std::unique_ptr<SdlPlatform> OpenWindow(int width, int height, std::string& reas
     AppConfig config;
     config.width = width;
     config.height = height;
-    return SdlPlatform::Create(config, reason);
+    Result<std::unique_ptr<SdlPlatform>> opened = SdlPlatform::Create(config);
+    reason = opened.status.Text();
+    return std::move(opened.value);
 }
 
 double Seconds(std::chrono::steady_clock::duration d) {
@@ -154,13 +156,13 @@ TEST(SdlPlatform, RefusesAWindowThatNobodyCouldSee) {
     const std::string saved = driver ? driver : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     AppConfig config;
-    auto window = SdlPlatform::Create(config, error);
+    Result<std::unique_ptr<SdlPlatform>> window = SdlPlatform::Create(config);
     if (saved.empty())
         unsetenv("SDL_VIDEODRIVER");
     else
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    EXPECT_EQ(window, nullptr);
-    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_EQ(window.value, nullptr);
+    EXPECT_NE(window.status.Text().find("no display"), std::string::npos) << window.status.Text();
 }
 
 }  // namespace
