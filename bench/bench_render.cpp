@@ -34,7 +34,9 @@ hm::SdlPlatform* Window(std::string& error) {
             hm::AppConfig config;
             config.width = 1280;
             config.height = 720;
-            sharedWindow = hm::SdlPlatform::Create(config, why);
+            hm::Result<std::unique_ptr<hm::SdlPlatform>> opened = hm::SdlPlatform::Create(config);
+            sharedWindow = std::move(opened.value);
+            why = opened.status.Text();
             if (sharedWindow) sharedWindow->SetVSync(false);
         }
     }

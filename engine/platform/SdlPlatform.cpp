@@ -40,9 +40,9 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Create(const AppConfig& config
     // Without a display SDL falls back to drivers whose windows nobody sees.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy") {
-        error = "there is no display to open a window on (SDL video driver '" + driver +
-                "'); run with --headless --seconds S";
-        return nullptr;
+        return {nullptr,
+                Status::Failure("there is no display to open a window on (SDL video driver '" +
+                                driver + "'); run with --headless --seconds S")};
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -241,6 +241,42 @@ TEST(ImageFiles, PngAndJpegRoundTripAndLoadAsTexturesAndSprites) {
     std::filesystem::remove_all(dir);
 }
 
+// A side file is read by the field codec: a mistake refuses the image and is named by
+// file and field, the side file's own name first.
+TEST(ImageFiles, ABrokenSideFileRefusesTheImageNamingItsField) {
+    const struct {
+        const char* side;
+        const char* starts;
+    } cases[] = {
+        {R"({"repeat": "yes"})",
+         "textures/grid.png.json: TextureSettings.repeat: expected true or false"},
+        {R"({"border": [1, 2]})", "textures/grid.png.json: TextureSettings.border: "},
+        {R"({"filter": 5})", "textures/grid.png.json: TextureSettings.filter: "},
+        {R"({"wrap": true})",
+         "textures/grid.png.json: TextureSettings.wrap: unknown field of TextureSettings"},
+        {R"(["point"])", "textures/grid.png.json: expected an object with the fields of "},
+        {"{", "textures/grid.png.json: line 1, column 2: syntax error"},
+    };
+    const auto dir = test::MakeTempDir("hm-image-sides");
+    ASSERT_EQ(WriteImageFile(dir / "textures/grid.png", 2, 2, std::vector<uint8_t>(16, 9)).Text(),
+              "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        std::ofstream(dir / "textures/grid.png.json") << c.side;
+        Resources resources(dir);
+        for (const bool sprite : {false, true}) {
+            Status status;
+            const bool loaded = sprite
+                                    ? resources.Load<Sprite>("textures/grid", &status) != nullptr
+                                    : resources.Load<Texture>("textures/grid", &status) != nullptr;
+            EXPECT_FALSE(loaded);
+            ASSERT_EQ(status.Count(), 1u) << status.Text();
+            EXPECT_EQ(status.Errors()[0].rfind(c.starts, 0), 0u) << status.Errors()[0];
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(RenderTexturePool, GivesBackTheSameTextureAndFreesIdleOnes) {
     RenderTexturePool pool;
     auto a = pool.Get(64, 32, 24);

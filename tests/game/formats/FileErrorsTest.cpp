@@ -20,9 +20,11 @@
 #include "engine/data/SceneFile.h"
 #include "engine/input/Input.h"
 #include "engine/mesh/Mesh.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderLibrary.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/World.h"
 #include "game/localization/LocalizationData.h"
 #include "game/ui/ItemData.h"
@@ -136,6 +138,14 @@ TEST(DataFileErrors, EveryFileKindNamesFilePlaceAndFieldInOneForm) {
         {"project settings", "project.json", R"({"tags": ["Enemy", 3]})",
          [](DataFolder& d) { return d.project.Load(d.dir / "project.json"); },
          "project.json: ProjectSettings.tags[1]: expected a string, found a whole number"},
+        {"texture settings", "textures/wall.png.json", R"({"filter": "sharp", "repeat": true})",
+         [](DataFolder& d) {
+             EXPECT_TRUE(hm::WriteImageFile(d.dir / "textures/wall.png", 2, 2,
+                                            std::vector<uint8_t>(16, 255)));
+             return d.Load<hm::Texture>("textures/wall");
+         },
+         "textures/wall.png.json: TextureSettings.filter: 'sharp' is not one of the names of "
+         "this value"},
         {"glTF mesh", "mesh/crate.gltf", R"({"asset": {"version": "2.0"}, "meshes": []})",
          [](DataFolder& d) { return d.Load<hm::Mesh>("mesh/crate"); },
          "mesh/crate.gltf: holds no triangles to draw"},
