@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     config.name = "hollowmere";
     config.title = "Hollowmere";
     config.scenePath = "scenes/slice.json";  // until the full level lands
-    std::string error;
-    if (!hm::ParseCommandLine(argc, argv, config, error)) {
+    if (const hm::Status parsed = hm::ParseCommandLine(argc, argv, config); !parsed) {
+        const std::string error = parsed.Text();
         if (error == "help") {
             std::fputs(hm::UsageText(config.name).c_str(), stdout);
             return 0;

@@ -2,15 +2,12 @@
 
 namespace hm {
 
-bool InputRecorder::Open(const std::filesystem::path& file, std::string& error) {
+Status InputRecorder::Open(const std::filesystem::path& file) {
     out_.open(file, std::ios::trunc);
-    if (!out_) {
-        error = file.string() + ": cannot be written";
-        return false;
-    }
+    if (!out_) return Status::Failure(file.string() + ": cannot be written");
     out_ << "# Input recorded with --record; times in seconds, positions in pixels "
             "from the top left.\n";
-    return true;
+    return {};
 }
 
 void InputRecorder::WriteSettings(const InputScript::RunSettings& settings) {

@@ -13,7 +13,7 @@ namespace hm {
 // flushed once a frame: a run that ends abruptly keeps what came before.
 class InputRecorder {
 public:
-    bool Open(const std::filesystem::path& file, std::string& error);
+    Status Open(const std::filesystem::path& file);
     bool IsOpen() const { return out_.is_open(); }
     void WriteSettings(const InputScript::RunSettings& settings);
     // Starts a frame that ends at `end` (unscaled seconds) after a step of `dt`; the events

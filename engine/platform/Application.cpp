@@ -99,9 +99,9 @@ Status Application::Start(const Json* sceneJson) {
         SeedSource::Cryptographic();
     }
     if (config_.record) {
-        std::string error;
         recorder_ = std::make_unique<InputRecorder>();
-        if (!recorder_->Open(*config_.record, error)) status.Add("--record: " + error);
+        if (const Status opened = recorder_->Open(*config_.record); !opened)
+            status.Add("--record: " + opened.Text());
     }
     if (!status) return status;
 

@@ -169,37 +169,33 @@ std::string UsageText(std::string_view name) {
     return text + "\n";
 }
 
-bool ParseCommandLine(int argc, const char* const* argv, AppConfig& config, std::string& error) {
+Status ParseCommandLine(int argc, const char* const* argv, AppConfig& config) {
     if (config.userDir.empty()) config.userDir = DefaultUserDir(config.name);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            error = "help";
-            return false;
+            return Status::Failure("help");
         }
         const Option* option = nullptr;
         for (const Option& o : kOptions) {
             if (arg == o.name) option = &o;
         }
         if (!option) {
-            error = "unknown option '" + arg + "'";
-            return false;
+            return Status::Failure("unknown option '" + arg + "'");
         }
-        std::string value;
+        std::string value, error;
         if (*option->value) {
             if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
+                return Status::Failure(arg + " needs a value");
             }
             value = argv[++i];
         }
-        if (!option->apply(config, value, error)) return false;
+        if (!option->apply(config, value, error)) return Status::Failure(error);
     }
     if (config.headless && !config.seconds) {
-        error = "--headless needs --seconds";
-        return false;
+        return Status::Failure("--headless needs --seconds");
     }
-    return true;
+    return {};
 }
 
 }  // namespace hm

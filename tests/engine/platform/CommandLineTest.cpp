@@ -14,7 +14,9 @@ namespace {
 
 bool Parse(std::vector<const char*> args, AppConfig& config, std::string& error) {
     args.insert(args.begin(), "game");
-    return ParseCommandLine(static_cast<int>(args.size()), args.data(), config, error);
+    const Status parsed = ParseCommandLine(static_cast<int>(args.size()), args.data(), config);
+    error = parsed.Text();
+    return parsed.Ok();
 }
 
 TEST(CommandLine, EachOptionSetsItsField) {

@@ -53,8 +53,7 @@ protected:
     void SetUp() override {
         dir = test::MakeTempDir("hm-input");
         devices.SetMetrics({640, 360}, {1280, 720});
-        std::string error;
-        ASSERT_TRUE(recorder.Open(dir / "rec.txt", error)) << error;
+        ASSERT_EQ(recorder.Open(dir / "rec.txt").Text(), "");
         devices.SetRecorder(&recorder);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
