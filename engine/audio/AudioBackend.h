@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Status.h"
 
 namespace hm {
 
@@ -51,7 +52,7 @@ public:
 
 std::unique_ptr<AudioBackend> CreateNullAudioBackend();
 // OpenAL Soft on the default device (ALSOFT_DRIVERS and ALSOFT_CONF choose it); null with
-// the reason in `error` when no device or context can be opened.
-std::unique_ptr<AudioBackend> CreateOpenAlBackend(std::string& error);
+// the reason when no device or context can be opened.
+Result<std::unique_ptr<AudioBackend>> CreateOpenAlBackend();
 
 }  // namespace hm

@@ -15,9 +15,10 @@ namespace {
 const bool kInstaller = RegisterSystemInstaller(300, "audio", [](AppContext& context) {
     std::unique_ptr<AudioBackend> backend;
     if (!context.config.headless) {
-        std::string error;
-        backend = CreateOpenAlBackend(error);
-        if (!backend) Log::Warning("Audio: " + error + "; the game goes on without sound.");
+        Result<std::unique_ptr<AudioBackend>> opened = CreateOpenAlBackend();
+        backend = std::move(opened.value);
+        if (!backend)
+            Log::Warning("Audio: " + opened.status.Text() + "; the game goes on without sound.");
     }
     if (!backend) backend = CreateNullAudioBackend();
     context.world.AddSystem(std::make_unique<AudioSystem>(context.world, std::move(backend)));

@@ -184,20 +184,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> CreateOpenAlBackend(std::string& error) {
+Result<std::unique_ptr<AudioBackend>> CreateOpenAlBackend() {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
-        error = "no audio device could be opened";
-        return nullptr;
+        return {nullptr, Status::Failure("no audio device could be opened")};
     }
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
-        error = "the audio device would not take a context";
-        return nullptr;
+        return {nullptr, Status::Failure("the audio device would not take a context")};
     }
-    return std::make_unique<OpenAlBackend>(device, context);
+    return {std::make_unique<OpenAlBackend>(device, context), {}};
 }
 
 }  // namespace hm

@@ -12,10 +12,9 @@ namespace {
 
 class SdlHiddenSurface : public GlSurface {
 public:
-    static std::unique_ptr<GlSurface> Create(int width, int height, std::string& error) {
+    static Result<std::unique_ptr<GlSurface>> Create(int width, int height) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("SDL: ") + SDL_GetError();
-            return nullptr;
+            return {nullptr, Status::Failure(std::string("SDL: ") + SDL_GetError())};
         }
         std::unique_ptr<SdlHiddenSurface> s(new SdlHiddenSurface(width, height));
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -26,15 +25,14 @@ public:
         s->window_ = SDL_CreateWindow("hidden surface", 0, 0, s->width_, s->height_,
                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!s->window_) {
-            error = std::string("SDL window: ") + SDL_GetError();
-            return nullptr;
+            return {nullptr, Status::Failure(std::string("SDL window: ") + SDL_GetError())};
         }
         s->context_ = SDL_GL_CreateContext(s->window_);
         if (!s->context_) {
-            error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
-            return nullptr;
+            return {nullptr,
+                    Status::Failure(std::string("OpenGL 3.3 core context: ") + SDL_GetError())};
         }
-        return s;
+        return {std::move(s), {}};
     }
 
     ~SdlHiddenSurface() override {

@@ -14,12 +14,10 @@ void RegisterHiddenSurfaceFactory(HiddenSurfaceFactory factory) {
     Factory() = std::move(factory);
 }
 
-std::unique_ptr<GlSurface> CreateHiddenSurface(int width, int height, std::string& error) {
-    if (!Factory()) {
-        error = "this build has no window back end to make a GL context";
-        return nullptr;
-    }
-    return Factory()(width, height, error);
+Result<std::unique_ptr<GlSurface>> CreateHiddenSurface(int width, int height) {
+    if (!Factory())
+        return {nullptr, Status::Failure("this build has no window back end to make a GL context")};
+    return Factory()(width, height);
 }
 
 }  // namespace hm

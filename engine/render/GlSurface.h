@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/Status.h"
 
 namespace hm {
 
@@ -26,9 +27,9 @@ public:
 
 // Makes a hidden surface of width × height pixels, or null with the reason.
 using HiddenSurfaceFactory =
-    std::function<std::unique_ptr<GlSurface>(int width, int height, std::string& error)>;
+    std::function<Result<std::unique_ptr<GlSurface>>(int width, int height)>;
 // The window back end registers its factory from a static initialiser.
 void RegisterHiddenSurfaceFactory(HiddenSurfaceFactory factory);
-std::unique_ptr<GlSurface> CreateHiddenSurface(int width, int height, std::string& error);
+Result<std::unique_ptr<GlSurface>> CreateHiddenSurface(int width, int height);
 
 }  // namespace hm

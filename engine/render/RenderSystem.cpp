@@ -37,14 +37,14 @@ const bool kInstaller = RegisterSystemInstaller(200, "render", [](AppContext& co
         system = std::make_unique<RenderSystem>(context.world, *surface, shaders);
     } else if (!context.config.screenshots.empty()) {
         // A headless run that wants pictures draws on a hidden surface when it can.
-        std::string error;
-        auto hidden = CreateHiddenSurface(context.config.width, context.config.height, error);
-        if (hidden) {
-            system = std::make_unique<RenderSystem>(context.world, std::move(hidden), shaders);
+        auto hidden = CreateHiddenSurface(context.config.width, context.config.height);
+        if (hidden.value) {
+            system =
+                std::make_unique<RenderSystem>(context.world, std::move(hidden.value), shaders);
             system->DrawOnlyForScreenshots(true);
         } else {
-            Log::Error("--screenshot needs a GL context and none could be made (" + error +
-                       "); no screenshot will be written");
+            Log::Error("--screenshot needs a GL context and none could be made (" +
+                       hidden.status.Text() + "); no screenshot will be written");
         }
     }
     if (!system)

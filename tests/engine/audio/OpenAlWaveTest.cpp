@@ -70,9 +70,9 @@ public:
 
 protected:
     void SetUp() override {
-        std::string error;
-        auto backend = CreateOpenAlBackend(error);
-        ASSERT_TRUE(backend) << error;
+        Result<std::unique_ptr<AudioBackend>> opened = CreateOpenAlBackend();
+        ASSERT_TRUE(opened.value) << opened.status.Text();
+        std::unique_ptr<AudioBackend> backend = std::move(opened.value);
         ASSERT_STREQ(backend->Name(), "openal");
         start_ = Clock::now();
         world_ = std::make_unique<World>();

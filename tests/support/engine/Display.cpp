@@ -55,12 +55,11 @@ bool EnsureDisplay(std::string& reason) {
 
 std::unique_ptr<GlSurface> MakeHiddenGlSurface(int width, int height, std::string& reason) {
     if (!EnsureDisplay(reason)) return nullptr;
-    std::string why;
-    auto surface = CreateHiddenSurface(width, height, why);
-    if (!surface)
-        reason =
-            "no OpenGL 3.3 context on display " + std::string(std::getenv("DISPLAY")) + ": " + why;
-    return surface;
+    Result<std::unique_ptr<GlSurface>> surface = CreateHiddenSurface(width, height);
+    if (!surface.value)
+        reason = "no OpenGL 3.3 context on display " + std::string(std::getenv("DISPLAY")) + ": " +
+                 surface.status.Text();
+    return std::move(surface.value);
 }
 
 }  // namespace hm::test
