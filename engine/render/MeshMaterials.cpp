@@ -34,9 +34,8 @@ std::shared_ptr<Texture> Decode(const Mesh& mesh, int image,
     if (slot) return slot;
     const auto& bytes = mesh.images[static_cast<size_t>(image)];
     auto t = std::make_shared<Texture>();
-    std::string error;
-    if (!DecodeImage(bytes.data(), bytes.size(), *t, error)) {
-        Log::Error(mesh.AssetPath() + ": image " + std::to_string(image) + " " + error);
+    if (const Status decoded = DecodeImage(bytes.data(), bytes.size(), *t); !decoded) {
+        Log::Error(mesh.AssetPath() + ": image " + std::to_string(image) + " " + decoded.Text());
         return nullptr;
     }
     t->repeat = true;

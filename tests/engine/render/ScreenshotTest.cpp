@@ -114,9 +114,8 @@ TEST(Screenshot, HeadlessRunDrawsOnlyTheFramesJustBeforeEachScreenshot) {
     std::vector<double> drawnAt;
     {
         Application app(config);
-        std::vector<std::string> errors;
         const Json scene = Json::parse(kScene);
-        ASSERT_TRUE(app.Start(errors, &scene)) << (errors.empty() ? "" : errors.front());
+        ASSERT_EQ(app.Start(&scene).Text(), "");
         RenderSystem* render = app.GetWorld().TryService<RenderSystem>();
         ASSERT_NE(render, nullptr);
         if (render->IsNull()) GTEST_SKIP() << "no GL context";
