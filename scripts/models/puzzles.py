@@ -22,6 +22,9 @@ import bpy
 from mathutils import Vector
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import modelkit  # noqa: E402  (Blender does not put the script's folder on the path)
+from modelkit import ball, box, cyl, finish, mat, prop  # noqa: E402,F401
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "data", "models", "puzzles"))
 
 # Surface name -> (base colour, roughness, metalness, emission strength).
@@ -45,51 +48,6 @@ SURFACES = {
 }
 
 
-def reset():
-    bpy.ops.wm.read_factory_settings(use_empty=True)
-
-
-def mat(name):
-    if name in bpy.data.materials:
-        return bpy.data.materials[name]
-    colour, rough, metal, emission = SURFACES[name]
-    m = bpy.data.materials.new(name)
-    m.use_nodes = True
-    bsdf = m.node_tree.nodes["Principled BSDF"]
-    bsdf.inputs["Base Color"].default_value = (*colour, 1.0)
-    bsdf.inputs["Roughness"].default_value = rough
-    bsdf.inputs["Metallic"].default_value = metal
-    if emission:
-        bsdf.inputs["Emission"].default_value = (*colour, 1.0)
-        bsdf.inputs["Emission Strength"].default_value = emission
-    return m
-
-
-def _finish(obj, surface, bevel):
-    obj.data.materials.append(mat(surface))
-    if bevel > 0:
-        mod = obj.modifiers.new("Bevel", "BEVEL")
-        mod.width = bevel
-        mod.segments = 2
-        mod.limit_method = "ANGLE"
-    return obj
-
-
-def box(size, at, surface, bevel=0.003, rot=(0, 0, 0)):
-    """size (x, y, z) in metres, at = centre."""
-    bpy.ops.mesh.primitive_cube_add(size=1.0, location=at, rotation=rot)
-    obj = bpy.context.active_object
-    obj.scale = size
-    bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
-    return _finish(obj, surface, bevel)
-
-
-def cyl(radius, depth, at, surface, rot=(0, 0, 0), verts=24, bevel=0.0):
-    bpy.ops.mesh.primitive_cylinder_add(vertices=verts, radius=radius, depth=depth,
-                                        location=at, rotation=rot)
-    return _finish(bpy.context.active_object, surface, bevel)
-
-
 def prism(outline, y0, y1, surface):
     """A flat shape: the outline [(x, z), ...] (counter-clockwise seen from -Y) between the
     depths y0 < y1."""
@@ -103,57 +61,7 @@ def prism(outline, y0, y1, surface):
     obj = bpy.data.objects.new("Prism", mesh)
     bpy.context.scene.collection.objects.link(obj)
     bpy.context.view_layer.objects.active = obj
-    return _finish(obj, surface, 0)
-
-
-def ball(radius, at, surface, scale=(1, 1, 1)):
-    bpy.ops.mesh.primitive_uv_sphere_add(segments=16, ring_count=8, radius=radius, location=at)
-    obj = bpy.context.active_object
-    obj.scale = scale
-    bpy.ops.object.transform_apply(location=False, rotation=False, scale=True)
-    bpy.ops.object.shade_smooth()
-    return _finish(obj, surface, 0)
-
-
-def prop(name, parts, pivot=(0, 0, 0)):
-    """Joins parts into one object named name, its origin at pivot, with box-projected UVs."""
-    for o in bpy.context.scene.objects:
-        o.select_set(False)
-    for p in parts:
-        bpy.context.view_layer.objects.active = p
-        for m in list(p.modifiers):
-            bpy.ops.object.modifier_apply(modifier=m.name)
-    for p in parts:
-        p.select_set(True)
-    bpy.context.view_layer.objects.active = parts[0]
-    if len(parts) > 1:
-        bpy.ops.object.join()
-    obj = bpy.context.active_object
-    obj.name = name
-    obj.data.name = name
-    bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
-    for v in obj.data.vertices:
-        v.co -= Vector(pivot)
-        # Half a turn about Z: the game reads glTF with x negated, so Blender's -Y front
-        # would face the game's +Z; turned, it faces -Z, towards a player south of it.
-        v.co.x, v.co.y = -v.co.x, -v.co.y
-    bpy.ops.object.mode_set(mode="EDIT")
-    bpy.ops.mesh.select_all(action="SELECT")
-    bpy.ops.uv.cube_project(cube_size=1.0, correct_aspect=False, scale_to_bounds=False)
-    bpy.ops.object.mode_set(mode="OBJECT")
-    return obj
-
-
-def export(obj, file_name):
-    for o in bpy.context.scene.objects:
-        o.select_set(o == obj)
-    os.makedirs(OUT, exist_ok=True)
-    bpy.ops.export_scene.gltf(filepath=os.path.join(OUT, file_name + ".glb"),
-                              export_format="GLB", use_selection=True, export_yup=True,
-                              export_apply=True, export_materials="EXPORT",
-                              export_animations=False, export_skins=False,
-                              export_cameras=False, export_lights=False)
-    print("puzzles: wrote", file_name)
+    return finish(obj, surface, 0)
 
 
 # ----------------------------------------------------------------------------- builders
@@ -174,7 +82,7 @@ def lock():
     out = [(prop("LockPlate", plate), "lock_plate")]
     bpy.ops.mesh.primitive_torus_add(major_radius=0.07, minor_radius=0.012,
                                      location=(0, 0.0, 0.2), rotation=(math.pi / 2, 0, 0))
-    out.append((prop("LockShackle", [_finish(bpy.context.active_object, "metal", 0)]),
+    out.append((prop("LockShackle", [finish(bpy.context.active_object, "metal", 0)]),
                 "lock_shackle"))
     r, length = 0.045, 0.08
     apothem = r * math.cos(math.radians(30))
@@ -222,7 +130,7 @@ def keypad():
         text.data.align_x = "CENTER"
         text.data.align_y = "CENTER"
         bpy.ops.object.convert(target="MESH")
-        label = _finish(bpy.context.active_object, "black", 0)
+        label = finish(bpy.context.active_object, "black", 0)
         name = {"*": "star", "#": "hash"}.get(key, key)
         out.append((prop("KeypadLabel" + name, [label]), "keypad_label_" + name))
     return out
@@ -276,7 +184,7 @@ def emblem(i, at, size, surface):
                 box((size * 0.25, 0.008, size), at, surface, 0)]
     bpy.ops.mesh.primitive_torus_add(major_radius=size * 0.4, minor_radius=size * 0.1,
                                      location=(x, y, z), rotation=(math.pi / 2, 0, 0))
-    return [_finish(bpy.context.active_object, surface, 0)]
+    return [finish(bpy.context.active_object, surface, 0)]
 
 
 def shelf():
@@ -351,53 +259,6 @@ BUILDERS = {
 }
 
 
-def preview(directory, made):
-    """A Cycles picture of each model alone, framed by its size, for a person to look at."""
-    scene = bpy.context.scene
-    scene.render.engine = "CYCLES"
-    scene.cycles.samples = 12
-    scene.cycles.use_denoising = False
-    scene.render.resolution_x, scene.render.resolution_y = 256, 256
-    world = bpy.data.worlds.new("Dim")
-    world.color = (0.06, 0.06, 0.065)
-    scene.world = world
-    cam = bpy.data.objects.new("Cam", bpy.data.cameras.new("Cam"))
-    scene.collection.objects.link(cam)
-    scene.camera = cam
-    key = bpy.data.objects.new("Key", bpy.data.lights.new("Key", "SUN"))
-    key.data.energy = 2.5
-    key.rotation_euler = (math.radians(50), math.radians(10), math.radians(-35))
-    scene.collection.objects.link(key)
-    os.makedirs(directory, exist_ok=True)
-    for obj, file_name in made:
-        for other, _ in made:
-            other.hide_render = other is not obj
-        corners = [obj.matrix_world @ Vector(c) for c in obj.bound_box]
-        centre = sum(corners, Vector()) / 8
-        radius = max((c - centre).length for c in corners)
-        direction = Vector((-0.35, 1.0, 0.35)).normalized()  # the front, after the turn
-        cam.location = centre + direction * radius * 3.2
-        cam.rotation_euler = (-direction).to_track_quat("-Z", "Y").to_euler()
-        cam.data.clip_start = radius * 0.05
-        scene.render.filepath = os.path.join(directory, file_name + ".png")
-        bpy.ops.render.render(write_still=True)
-
-
-def main():
-    argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
-    only = argv[argv.index("--only") + 1].split(",") if "--only" in argv else list(BUILDERS)
-    shot = argv[argv.index("--preview") + 1] if "--preview" in argv else None
-    unknown = [n for n in only if n not in BUILDERS]
-    if unknown:
-        raise SystemExit("puzzles: unknown model %s (known: %s)" % (unknown, ", ".join(BUILDERS)))
-    reset()
-    made = []
-    for name in only:
-        made += BUILDERS[name]()
-    for obj, file_name in made:
-        export(obj, file_name)
-    if shot:
-        preview(shot, made)
-
-
-main()
+modelkit.configure(label="puzzles", noun="model", out=OUT, surfaces=SURFACES, box_bevel=0.003,
+                   ball_segments=16, half_turn=True, preview_from=(-0.35, 1.0, 0.35))
+modelkit.main(BUILDERS)
