@@ -83,10 +83,10 @@ hm::Application& Game() {
         config.userDir = hm::fuzz::ScratchFolder() / "save";
         config.seed = 1;
         auto a = std::make_unique<hm::Application>(std::move(config));
-        std::vector<std::string> errors;
         const hm::Json scene = Scene();
-        if (!a->Start(errors, &scene)) {
-            for (const auto& e : errors) std::fprintf(stderr, "fuzz_save: %s\n", e.c_str());
+        if (const hm::Status started = a->Start(&scene); !started) {
+            for (const auto& e : started.Errors())
+                std::fprintf(stderr, "fuzz_save: %s\n", e.c_str());
             std::abort();  // the target's own scene must load
         }
         a->Frame();
