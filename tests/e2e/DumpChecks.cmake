@@ -29,3 +29,18 @@ function(expect file path type field wanted)
     message(FATAL_ERROR "${file}: ${path} ${type}.${field} is '${value}', expected '${wanted}'")
   endif()
 endfunction()
+
+# Fails unless WORK/first.log is the expected log to the byte and WORK/second.log, a second
+# run with the same seed and input, is the same again.
+function(expect_log_and_its_repeat work expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/first.log ${expected} RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    file(READ ${work}/first.log actual)
+    file(READ ${expected} wanted)
+    message(FATAL_ERROR "the log differs from ${expected}\n--- actual:\n${actual}--- expected:\n${wanted}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/first.log ${work}/second.log RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "two runs with the same seed and input gave different logs")
+  endif()
+endfunction()

@@ -5,6 +5,7 @@
 # - with a display (or Xvfb), a third run writes screenshots at ten moments and probes them.
 #   -DGAME=<hollowmere> -DSOURCE_DIR=<source tree> -DWORK=<scratch folder>
 #   -DWITH_DISPLAY=<hm_with_display> -DPROBE=<hm_png_probe>
+include(${SOURCE_DIR}/tests/e2e/DumpChecks.cmake)
 set(script ${SOURCE_DIR}/tests/fixtures/slice/playthrough.txt)
 set(expected ${SOURCE_DIR}/tests/fixtures/expected/slice.log)
 set(args --headless --seconds 45.85 --seed 7 --data ${SOURCE_DIR}/data --scene scenes/slice.json
@@ -21,16 +22,7 @@ foreach(run first second)
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.log ${expected} RESULT_VARIABLE diff)
-if(NOT diff EQUAL 0)
-  file(READ ${WORK}/first.log actual)
-  file(READ ${expected} wanted)
-  message(FATAL_ERROR "the log differs from ${expected}\n--- actual:\n${actual}--- expected:\n${wanted}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.log ${WORK}/second.log RESULT_VARIABLE diff)
-if(NOT diff EQUAL 0)
-  message(FATAL_ERROR "two runs with the same seed and input gave different logs")
-endif()
+expect_log_and_its_repeat(${WORK} ${expected})
 
 # The log above tells the story to its end (the exit line, then GameManager.GameEnd();).
 # The dump holds one object per line: the level has loaded again and stands in its start
